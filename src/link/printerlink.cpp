@@ -68,7 +68,7 @@ class NetworkRoute : public Route {
     bool write(const QByteArray &bytes) override {
         if (!connected)
             return false;
-        if (KQNetSend(bytes.constData(), static_cast<int>(bytes.size())))
+        if (KQNetSend(bytes.constData(), bytes.size()))
             return true;
         KQNetClose();
         connected = false;
