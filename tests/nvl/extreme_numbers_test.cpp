@@ -34,10 +34,9 @@ TEST_F(ExtremeNumbers, CutterTestRefusesANulCountBeyond16MiBBeforeBuilding) {
          {QString::number(largest + 1), QStringLiteral("1000000000"), QStringLiteral("2147483647")}) {
         recorder.entries.clear();
         nvf->Edit2->setText(count);
-        CmdStr = QByteArrayLiteral("earlier");
         click("Button4");
         EXPECT_EQ(recorder.entries, Entries{MessageRecorder::info(nulCountRefusal(count, largest))});
-        EXPECT_EQ(CmdStr, QByteArrayLiteral("earlier"));
+        EXPECT_TRUE(CmdStr.isEmpty()); // emptied first, as every click does, and nothing built
         EXPECT_TRUE(printer.contents().isEmpty());
         EXPECT_EQ(nvf->Edit2->text(), count); // no copy was written
     }
@@ -47,7 +46,7 @@ TEST_F(ExtremeNumbers, CutterTestRefusesANulCountBeyond16MiBBeforeBuilding) {
     click("Button4");
     EXPECT_TRUE(recorder.entries.isEmpty());
     EXPECT_EQ(CmdStr.size(), limit);
-    EXPECT_EQ(printer.contents().size(), limit + 4); // the copy header: ESC a 1, "1", LF
+    EXPECT_EQ(printer.contents().size(), limit + 5); // the copy header: ESC a 1, "1", LF
 }
 
 TEST_F(ExtremeNumbers, CutterTestRefusesAPictureItsSizesCannotDescribe) {
