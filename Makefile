@@ -1,8 +1,11 @@
 # make run: install what is missing, build and start the program.
 # make test: install what is missing, build with the sanitizers and run every test headless.
+# make fuzz: build the libFuzzer targets with clang in build-fuzz/ and run each for FUZZ_SECONDS.
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := bmp_fuzz intconv_fuzz floatconv_fuzz ipaddress_fuzz
 
-.PHONY: deps build run test format
+.PHONY: deps build run test fuzz format
 
 deps:
 	./scripts/install-deps.sh
@@ -18,6 +21,19 @@ test: deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DKQ_SANITIZE=ON -DKQ_WERROR=ON
 	cmake --build build-test -j $(JOBS)
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
+
+fuzz: deps
+	cmake -S tests/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug
+	cmake --build build-fuzz -j $(JOBS)
+	rm -rf build-fuzz/seeds
+	./build-fuzz/bin/fuzz_seeds build-fuzz/seeds
+	set -e; for target in $(FUZZ_TARGETS); do \
+		mkdir -p build-fuzz/corpus/$$target build-fuzz/crashes; \
+		echo "== $$target: $(FUZZ_SECONDS) s"; \
+		./build-fuzz/bin/$$target -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -rss_limit_mb=3072 \
+			-timeout=30 -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/$$target- \
+			build-fuzz/corpus/$$target build-fuzz/seeds/$$target; \
+	done
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -2,8 +2,9 @@
 # Installs the Debian 12 packages the build, the program and its tests need; only what is missing.
 set -euo pipefail
 
+# clang and libclang-rt-14-dev (libFuzzer and the sanitizer runtimes of clang 14) build the fuzz targets.
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgtest-dev
-          fonts-wqy-microhei xvfb xdotool x11-utils)
+          fonts-wqy-microhei xvfb xdotool x11-utils clang libclang-rt-14-dev)
 
 missing=()
 for package in "${packages[@]}"; do
