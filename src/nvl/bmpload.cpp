@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -80,11 +79,20 @@ class FileSource : public Source {
     qint64 fileSize;
 };
 
+// Little-endian fields, read byte by byte within the bytes at hand.
+quint32 field(const QByteArray &bytes, qint64 at, int size) {
+    if (at < 0 || at + size > bytes.size())
+        refuse();
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | static_cast<uchar>(bytes.at(static_cast<qsizetype>(at + i)));
+    return value;
+}
 quint16 word(const QByteArray &bytes, qint64 at) {
-    return qFromLittleEndian<quint16>(bytes.constData() + at);
+    return static_cast<quint16>(field(bytes, at, 2));
 }
 quint32 dword(const QByteArray &bytes, qint64 at) {
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
+    return field(bytes, at, 4);
 }
 
 // One colour channel of a bit-field pixel, scaled to 0..255.
@@ -225,28 +233,37 @@ QImage decodeUncompressed(const Source &source, const Header &h) {
     if (indexed)
         image.setColorTable(readColourTable(source, h));
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+    const bool plainBytes = (h.bitsPerPixel == 24 || h.bitsPerPixel == 32) && h.red.mask == 0xFF0000 &&
+                            h.green.mask == 0xFF00 && h.blue.mask == 0xFF;
     for (qint64 row = 0; row < h.height; ++row) {
         const uchar *in = bytes + row * rowBytes;
         uchar *out = rowLine(image, h, row);
         auto *rgb = reinterpret_cast<QRgb *>(out);
-        for (qint64 x = 0; x < h.width; ++x) {
-            switch (h.bitsPerPixel) {
-            case 1:
+        switch (h.bitsPerPixel) {
+        case 1:
+            for (qint64 x = 0; x < h.width; ++x)
                 out[x] = (in[x / 8] >> (7 - x % 8)) & 1;
-                break;
-            case 4:
+            break;
+        case 4:
+            for (qint64 x = 0; x < h.width; ++x)
                 out[x] = (in[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0F;
+            break;
+        case 8:
+            std::memcpy(out, in, static_cast<size_t>(h.width));
+            break;
+        default:
+            if (plainBytes) { // blue, green, red (and one unused byte) in that order
+                const int size = h.bitsPerPixel / 8;
+                for (qint64 x = 0; x < h.width; ++x, in += size)
+                    rgb[x] = qRgb(in[2], in[1], in[0]);
                 break;
-            case 8:
-                out[x] = in[x];
-                break;
-            default: {
+            }
+            for (qint64 x = 0; x < h.width; ++x) {
                 quint32 pixel = 0;
                 const int size = h.bitsPerPixel / 8;
                 for (int b = size - 1; b >= 0; --b)
                     pixel = pixel << 8 | in[x * size + b];
                 rgb[x] = qRgb(h.red.value(pixel), h.green.value(pixel), h.blue.value(pixel));
-            }
             }
         }
     }
@@ -275,10 +292,16 @@ QImage decodeRunLength(const Source &source, const Header &h) {
     const qint64 end = data.size();
     const bool four = h.compression == rle4;
     qint64 x = 0, row = 0;
+    uchar *line = rowLine(image, h, 0);
     const auto put = [&](uchar index) {
-        if (x < h.width && row < h.height)
-            rowLine(image, h, row)[x] = index;
+        if (x < h.width)
+            line[x] = index;
         ++x;
+    };
+    const auto moveTo = [&](qint64 newRow) {
+        row = newRow;
+        if (row < h.height)
+            line = rowLine(image, h, row);
     };
     for (qint64 at = 0;;) {
         if (row >= h.height)
@@ -288,19 +311,23 @@ QImage decodeRunLength(const Source &source, const Header &h) {
         const int count = bytes[at];
         const int code = bytes[at + 1];
         at += 2;
-        if (count > 0) { // an encoded run: count pixels of one index, or of two alternating ones
+        if (count > 0 && !four) { // an encoded run: count pixels of one index
+            if (x < h.width)
+                std::memset(line + x, code, static_cast<size_t>(std::min<qint64>(count, h.width - x)));
+            x += count;
+        } else if (count > 0) { // or of two alternating ones
             for (int i = 0; i < count; ++i)
-                put(four ? (i % 2 == 0 ? code >> 4 : code & 0x0F) : code);
+                put(i % 2 == 0 ? code >> 4 : code & 0x0F);
         } else if (code == 0) { // end of line
             x = 0;
-            ++row;
+            moveTo(row + 1);
         } else if (code == 1) { // end of bitmap
             return image;
         } else if (code == 2) { // move right and down
             if (at + 2 > end)
                 refuse();
             x += bytes[at];
-            row += bytes[at + 1];
+            moveTo(row + bytes[at + 1]);
             at += 2;
         } else { // an absolute run of code pixels, padded to a whole word
             const qint64 size = four ? (code + 1) / 2 : code;
