@@ -142,6 +142,20 @@ TEST_F(Stalls, SerialPortHeldWithXoffFailsLongBeforeTheWholeWriteDeadline) {
     printer.releaseOutput();
 }
 
+TEST_F(Stalls, SerialPrinterThatKeepsTakingBytesSlowlyIsNeverCutOff) {
+    PtyPrinter printer(environment, QStringLiteral("COM4"));
+    printer.takeSlowly(50); // 80 KiB/s: the write takes several stall times
+    cp.setPort(QStringLiteral("COM4"));
+    cp.Open();
+    const QByteArray data(200000, 'E');
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_NO_THROW(cp.Write(data));
+    EXPECT_GT(clock.elapsed(), 2 * shortStallMs);
+    cp.Close();
+    EXPECT_EQ(printer.waitForBytes(data.size()), data);
+}
+
 // Where no file may ever be created: a private folder stands in for /dev.
 class DeviceFolderGuard : public ::testing::Test {
   protected:
