@@ -1,9 +1,9 @@
 #include "basiccommands.h"
 
-#include <algorithm>
+#include "core/controlchars.h"
+#include "core/errors.h"
 
-#include "app/errors.h"
-#include "app/sharedstate.h"
+#include <algorithm>
 
 namespace {
 

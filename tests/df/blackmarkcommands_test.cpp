@@ -1,6 +1,6 @@
-#include "app/errors.h"
-#include "app/sharedstate.h"
-#include "app/textconv.h"
+#include "core/controlchars.h"
+#include "core/errors.h"
+#include "core/textconv.h"
 #include "df/blackmarkcommands.h"
 
 #include "support/gtestqt.h"

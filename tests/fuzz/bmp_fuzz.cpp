@@ -1,5 +1,5 @@
 // The bitmap loader on any bytes, with both raster layouts on what it accepts.
-#include "app/errors.h"
+#include "core/errors.h"
 #include "fuzzcheck.h"
 #include "nvl/bmpload.h"
 #include "nvl/raster.h"

@@ -1,5 +1,5 @@
 // The floating-point conversion of control text against its grammar and an extended-precision reading.
-#include "app/textconv.h"
+#include "core/textconv.h"
 #include "fuzzcheck.h"
 
 #include <QString>

@@ -1,5 +1,5 @@
 // The integer conversion of control text against the rules written out once more, independently.
-#include "app/textconv.h"
+#include "core/textconv.h"
 #include "fuzzcheck.h"
 
 #include <QString>

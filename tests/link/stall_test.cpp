@@ -1,11 +1,11 @@
 // Devices that stop taking data: every write ends with an error once no byte has gone for the stall
 // time; a device that keeps taking bytes, however slowly, is never cut off.
-#include "app/errors.h"
-#include "app/sharedstate.h"
+#include "core/errors.h"
 #include "link/comport.h"
 #include "link/outputfile.h"
 #include "link/printerlink.h"
 #include "nvl/hexfile.h"
+#include "shared/sharedstate.h"
 #include "support/messagerecorder.h"
 #include "support/ptyprinter.h"
 #include "support/testenvironment.h"
@@ -73,13 +73,18 @@ class Fifo {
 class Stalls : public ::testing::Test {
   protected:
     void SetUp() override {
+        file.setStallTimeoutMs(shortStallMs);
         OutFile.setStallTimeoutMs(shortStallMs);
         cp.setStallTimeoutMs(shortStallMs);
     }
     void TearDown() override { OutFile.setStallTimeoutMs(OutputFile::defaultStallTimeoutMs); }
+    bool delivered(const QByteArray &bytes, const PortChoice &choice) {
+        return sendBytes(bytes, choice, {cp, file}).delivered();
+    }
     TestEnvironment environment;
     MessageRecorder recorder;
     TComPort cp;
+    OutputFile file;
 };
 
 TEST(StallTime, TheProgramWaitsTenSecondsForADeviceThatTakesNothing) {
@@ -94,12 +99,12 @@ TEST_F(Stalls, ParallelDeviceWhoseReaderNeverReadsFailsWithTheStallError) {
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(errorOf([&] {
-                  fullSend(QByteArray(1 << 20, 'A'), PortChoice{0, QStringLiteral("LPT1"), {}, {}}, cp);
+                  delivered(QByteArray(1 << 20, 'A'), PortChoice{0, QStringLiteral("LPT1"), {}, {}});
               }),
               QStringLiteral("I/O error 1460"));
     EXPECT_GE(clock.elapsed(), shortStallMs);
     EXPECT_LT(clock.elapsed(), 10000);
-    EXPECT_FALSE(OutFile.isOpen());
+    EXPECT_FALSE(file.isOpen());
 }
 
 TEST_F(Stalls, ParallelDeviceThatKeepsTakingBytesSlowlyIsNeverCutOff) {
@@ -109,9 +114,9 @@ TEST_F(Stalls, ParallelDeviceThatKeepsTakingBytesSlowlyIsNeverCutOff) {
     const QByteArray data(1 << 20, 'B');
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(fullSend(data, PortChoice{0, QStringLiteral("LPT1"), {}, {}}, cp));
+    EXPECT_TRUE(delivered(data, PortChoice{0, QStringLiteral("LPT1"), {}, {}}));
     EXPECT_GT(clock.elapsed(), 2 * shortStallMs);
-    EXPECT_FALSE(OutFile.isOpen());
+    EXPECT_FALSE(file.isOpen());
 }
 
 TEST_F(Stalls, HexFileWhoseReaderNeverReadsFailsWithTheStallError) {
@@ -164,9 +169,13 @@ class DeviceFolderGuard : public ::testing::Test {
         setDeviceFolderForTesting(devices);
     }
     void TearDown() override { setDeviceFolderForTesting(QStringLiteral("/dev")); }
+    bool delivered(const QByteArray &bytes, const PortChoice &choice) {
+        return sendBytes(bytes, choice, {cp, file}).delivered();
+    }
     TestEnvironment environment;
     MessageRecorder recorder;
     TComPort cp;
+    OutputFile file;
     const QString devices = environment.path(QStringLiteral("dev"));
 };
 
@@ -194,14 +203,14 @@ TEST_F(DeviceFolderGuard, NoChainOfLinksCreatesAFileInTheDeviceFolder) {
         }
         environment.linkPort(QStringLiteral("LPT1"), environment.path(c.chain.first()));
         EXPECT_EQ(errorOf([&] {
-                      fullSend("A", PortChoice{0, QStringLiteral("LPT1"), {}, {}}, cp);
+                      delivered("A", PortChoice{0, QStringLiteral("LPT1"), {}, {}});
                   }),
                   QStringLiteral("File not found"));
         EXPECT_FALSE(QFile::exists(missing));
     }
     // Outside the device folder a missing file is created as usual.
     environment.linkPort(QStringLiteral("LPT1"), environment.path(QStringLiteral("printout")));
-    EXPECT_TRUE(fullSend("A", PortChoice{0, QStringLiteral("LPT1"), {}, {}}, cp));
+    EXPECT_TRUE(delivered("A", PortChoice{0, QStringLiteral("LPT1"), {}, {}}));
     EXPECT_TRUE(QFile::exists(environment.path(QStringLiteral("printout"))));
 }
 

@@ -1,5 +1,5 @@
 // Typed numbers at and beyond what a command can carry, and files that are not what the send expects.
-#include "app/sharedstate.h"
+#include "shared/sharedstate.h"
 #include "bitimage_testwindow.h"
 #include "fixturepictures.h"
 #include "nvl/bitimagefile.h"
