@@ -67,10 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
                (picture.format() == QImage::Format_Indexed8 && picture.colorTable().size() == 256));
 
     // One colour rule: both layouts print what the window paints, pixel for pixel.
-    const QImage painted = picture.convertToFormat(QImage::Format_RGB32);
     RasterSample sample;
     sample.columns = std::min<qint64>(bytesOf(picture.width()), 16) * 8;
     sample.rows = std::min<qint64>(bytesOf(picture.height()), 16) * 8;
+    // The sampled corner as the window paints it, in true colour.
+    const QImage painted = picture
+                               .copy(0, 0, std::min<int>(picture.width(), sample.columns),
+                                     std::min<int>(picture.height(), sample.rows))
+                               .convertToFormat(QImage::Format_RGB32);
     const QByteArray rows = rowByteData(picture, sample);
     FUZZ_CHECK(rows == referenceRows(painted, sample));
     FUZZ_CHECK(rows == rowByteData(painted, sample));
