@@ -1,6 +1,7 @@
 #include "installedtree.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -147,13 +148,22 @@ TEST(InstallDeps, Debian12NamesAreKnownToThePackageSystem) {
         runTool(QStringLiteral("bash"), {script, QStringLiteral("--print"), QStringLiteral("--os-release"),
                                          here.path(), QStringLiteral("test")});
     ASSERT_TRUE(list.finished && list.exitCode == 0);
-    for (const QString &package : list.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const ToolRun policy = runTool(QStringLiteral("apt-cache"), {QStringLiteral("policy"), package});
-        EXPECT_TRUE(policy.finished && policy.output.contains(QStringLiteral("Candidate: ")) &&
-                    !policy.output.contains(QStringLiteral("Candidate: (none)")))
-            << package.toStdString() << ":\n"
-            << policy.output.toStdString();
+    const QStringList packages = list.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const ToolRun policy =
+        runTool(QStringLiteral("apt-cache"), QStringList{QStringLiteral("policy")} + packages);
+    ASSERT_TRUE(policy.finished && policy.exitCode == 0) << policy.errors.toStdString();
+    // "name:" starts a package's section; a name apt does not know has no section.
+    QMap<QString, QString> candidate;
+    QString current;
+    for (const QString &line : policy.output.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1Char(' ')) && line.endsWith(QLatin1Char(':')))
+            current = line.chopped(1);
+        else if (line.trimmed().startsWith(QStringLiteral("Candidate: ")))
+            candidate.insert(current, line.trimmed().mid(11));
     }
+    for (const QString &package : packages)
+        EXPECT_TRUE(candidate.contains(package) && candidate.value(package) != QStringLiteral("(none)"))
+            << package.toStdString() << " has no installation candidate";
 }
 
 } // namespace
