@@ -82,8 +82,10 @@ TEST_F(InstallLayout, DesktopEntriesValidateAndNameAnInstalledProgramAndIcon) {
     ASSERT_FALSE(entries.isEmpty());
     for (const QString &entry : entries) {
         const ToolRun run = runTool(QStringLiteral("desktop-file-validate"), {entry});
+        // Errors fail the tool; warnings are faults too. Hints are suggestions only.
         EXPECT_TRUE(run.finished && run.exitCode == 0) << (run.output + run.errors).toStdString();
-        EXPECT_EQ(run.output + run.errors, QString()) << entry.toStdString();
+        EXPECT_FALSE((run.output + run.errors).contains(QStringLiteral("warning:")))
+            << (run.output + run.errors).toStdString();
 
         const QMap<QString, QString> keys = desktopEntry(entry);
         const QString program = keys.value(QStringLiteral("Exec")).section(QLatin1Char(' '), 0, 0);

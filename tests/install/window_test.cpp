@@ -1,4 +1,3 @@
-#include "app/startup.h"
 #include "e2e/xsession.h"
 #include "installedtree.h"
 #include "support/testenvironment.h"
@@ -77,7 +76,7 @@ QMap<int, QImage> iconsOfStartedProgram(const QString &program, const QProcessEn
         ADD_FAILURE() << "Xvfb did not start";
         return {};
     }
-    if (!session.start(program, QString::fromUtf8(applicationTitle), environment)) {
+    if (!session.start(program, QStringLiteral("Auto disconnect mode set program V1.2"), environment)) {
         ADD_FAILURE() << program.toStdString() << " showed no window";
         return {};
     }
