@@ -1,11 +1,15 @@
-# make run:     install what building and running need, build and start the program.
-# make test:    install what the tests need too, build with the sanitizers and run every test headless.
+# make run: install what is missing, build and start the program.
+# make test: install what is missing, build with the sanitizers and run every test headless.
 # make install: build and install (PREFIX=/usr/local by default; DESTDIR for a staging root).
 # make package: build build/kqsetup_<version>_<arch>.deb.
+# Each installs only the packages its goal needs (scripts/install-deps.sh); make deps installs them all.
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: build run install package test format
+.PHONY: deps build run install package test format
+
+deps:
+	./scripts/install-deps.sh test
 
 build:
 	./scripts/install-deps.sh run
