@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
-#include "app/sharedstate.h"
 #include "app/startup.h"
+#include "shared/sharedstate.h"
 
 #include <QApplication>
 #include <QDirIterator>
