@@ -155,7 +155,7 @@ TEST(InstallDeps, Debian12NamesAreKnownToThePackageSystem) {
     if (!osRelease.open(QIODevice::ReadOnly) || !osRelease.readAll().contains("VERSION_CODENAME=bookworm"))
         GTEST_SKIP() << "not a Debian 12 system";
     QStringList packages;
-    for (const QString goal : {QStringLiteral("test"), QStringLiteral("fuzz")}) {
+    for (const QString &goal : {QStringLiteral("test"), QStringLiteral("fuzz")}) {
         const ToolRun list =
             runTool(QStringLiteral("bash"),
                     {script, QStringLiteral("--print"), QStringLiteral("--os-release"), here.path(), goal});
