@@ -1,6 +1,5 @@
 #include "app/mainwindow.h"
 #include "app/startup.h"
-#include "shared/sharedstate.h"
 
 #include <QApplication>
 #include <csignal>

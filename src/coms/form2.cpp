@@ -8,13 +8,6 @@
 #include <QPainter>
 #include <QRadioButton>
 
-namespace {
-
-constexpr int firstSerialIndex = 2; // "COM1"
-constexpr int lastSerialIndex = 9;  // "COM8"
-
-} // namespace
-
 TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("KQ 串口型号打印机状态检测"));
@@ -81,7 +74,7 @@ void TForm2::Button2Click() {
     const StatusQuery query = statusQueryFor(RadioGroup1Items->checkedId());
     CmdStr = query.request;
     const PortChoice items = currentPortChoice(NameSource::Items);
-    if (items.index < firstSerialIndex || items.index > lastSerialIndex) {
+    if (routeKindOf(items.index) != RouteKind::Serial) {
         showMessage(QStringLiteral("You must select Serial Port!!"));
         return;
     }

@@ -103,7 +103,7 @@ void Tbmf::sendOffset(const QLineEdit *edit, BlackMarkPosition position, FeedDir
     // Each send reads the port choice again; a network send that fails shows its message and the next
     // one still runs, a parallel or serial failure raises and ends the handler.
     for (int i = 0; i < sends; ++i)
-        fullSend(NameSource::Texts);
+        fullSend(CmdStr, NameSource::Texts);
 }
 
 void Tbmf::Button1Click() {
@@ -129,10 +129,10 @@ void Tbmf::Button5Click() {
 
 void Tbmf::Button6Click() {
     CmdStr = printStartDemoCommand();
-    fullSend(NameSource::Texts);
+    fullSend(CmdStr, NameSource::Texts);
 }
 
 void Tbmf::Button7Click() {
     CmdStr = cutTearDemoCommand();
-    fullSend(NameSource::Texts);
+    fullSend(CmdStr, NameSource::Texts);
 }

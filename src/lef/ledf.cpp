@@ -12,7 +12,7 @@ namespace {
 
 void send(const QByteArray &command) {
     CmdStr = command;
-    fullSend(NameSource::Texts);
+    fullSend(CmdStr, NameSource::Texts);
 }
 
 } // namespace

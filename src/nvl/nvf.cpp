@@ -30,7 +30,6 @@ constexpr int pictureTop = 40;
 // The network download's own pauses: after sending, and after closing before its message.
 constexpr int downloadPauseAfterSendMs = 10;
 constexpr int downloadPauseAfterCloseMs = 100;
-constexpr int networkPortIndex = 10;
 
 } // namespace
 
@@ -183,13 +182,13 @@ void Tnvf::Button2Click() {
     if (hcb->isChecked())
         writeHexFile(Edit9->text(), CmdStr);
     const PortChoice choice = currentPortChoice(NameSource::Texts);
-    if (choice.index != networkPortIndex) {
-        fullSend(NameSource::Texts);
+    if (routeKindOf(choice.index) != RouteKind::Network) {
+        fullSend(CmdStr, NameSource::Texts);
         return;
     }
     Edit1->setText(QString::number(CmdStr.size()));
     // The message promises a delivered logo: it follows only a send that delivered every byte.
-    if (!fullSend(NameSource::Texts, SendVariant{downloadPauseAfterSendMs}))
+    if (!fullSend(CmdStr, NameSource::Texts, SendVariant{downloadPauseAfterSendMs}))
         return;
     QThread::msleep(downloadPauseAfterCloseMs);
     showMessage(QStringLiteral("恭喜！！NV Logo 下载成功！"));
@@ -197,12 +196,12 @@ void Tnvf::Button2Click() {
 
 void Tnvf::Button3Click() {
     CmdStr = nvLogoPrintCommand(RadioGroup1->ItemIndex());
-    fullSend(NameSource::Texts);
+    fullSend(CmdStr, NameSource::Texts);
 }
 
 void Tnvf::Button5Click() {
     CmdStr = nvLogoClearCommand();
-    fullSend(NameSource::Texts);
+    fullSend(CmdStr, NameSource::Texts);
 }
 
 void Tnvf::blankFill(const ConversionPlan &plan) {

@@ -48,16 +48,11 @@ TEST_F(NetworkLink, ReportsEachOutcomeAndShowsNothing) {
     EXPECT_TRUE(recorder.entries.isEmpty());
 }
 
-// The windows' send of CmdStr through the port entry: it shows the link's failures.
+// The windows' send through the port entry: it shows the link's failures.
 class NetworkRoute : public ::testing::Test, private PortEntry {
   protected:
     NetworkRoute() { setPortEntry(this); }
     ~NetworkRoute() override { setPortEntry(nullptr); }
-
-    bool fullSend(const QByteArray &bytes, const PortChoice &choice, const SendVariant &variant = {}) {
-        CmdStr = bytes;
-        return ::fullSend(choice, variant);
-    }
 
     MessageRecorder recorder;
 

@@ -127,6 +127,26 @@ TEST_F(Routes, FailedParallelWriteClosesTheDeviceBeforeTheErrorIsShown) {
     EXPECT_FALSE(file.isOpen());
 }
 
+TEST(PortList, EveryIndexHasOneRouteKindAndItemText) {
+    const struct {
+        int index;
+        RouteKind kind;
+        const char *text;
+    } cases[] = {{-1, RouteKind::None, ""},
+                 {0, RouteKind::Parallel, "LPT1"},
+                 {1, RouteKind::Parallel, "LPT2"},
+                 {2, RouteKind::Serial, "COM1"},
+                 {5, RouteKind::Serial, "COM4"},
+                 {9, RouteKind::Serial, "COM8"},
+                 {10, RouteKind::Network, "Ethernet"},
+                 {11, RouteKind::None, ""}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(routeKindOf(c.index), c.kind) << c.index;
+        EXPECT_EQ(portItemText(c.index), QLatin1String(c.text)) << c.index;
+    }
+    EXPECT_EQ(portItemCount, 11);
+}
+
 TEST_F(Routes, PortIndexOutsideTheRoutesSendsAndShowsNothing) {
     for (const int index : {-1, 11, 100}) {
         EXPECT_FALSE(delivered("A", port(index, QStringLiteral("COM3"))));
