@@ -33,28 +33,6 @@ constexpr int downloadPauseAfterCloseMs = 100;
 
 } // namespace
 
-TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, QWidget *parent)
-    : QGroupBox(caption, parent) {
-    auto *layout = new QVBoxLayout(this);
-    for (const QString &item : items) {
-        auto *button = new QRadioButton(item, this);
-        layout->addWidget(button);
-        Buttons << button;
-    }
-}
-
-int TRadioGroup::ItemIndex() const {
-    for (int i = 0; i < Buttons.size(); ++i)
-        if (Buttons[i]->isChecked())
-            return i;
-    return -1;
-}
-
-void TRadioGroup::setItemIndex(int index) {
-    if (index >= 0 && index < Buttons.size())
-        Buttons[index]->setChecked(true);
-}
-
 Tnvf::Tnvf(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMaximizeButtonHint) {
@@ -81,12 +59,17 @@ void Tnvf::createControls() {
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     Button2 = place(new QPushButton(QStringLiteral("下载NV Logo"), this), "Button2", 16, 56, 241, 33);
     Button3 = place(new QPushButton(QStringLiteral("打印NV Logo"), this), "Button3", 16, 96, 241, 33);
-    RadioGroup1 = place(new TRadioGroup(QStringLiteral("打印时大小缩放"),
-                                        {QStringLiteral("原始大小"), QStringLiteral("双倍宽"),
-                                         QStringLiteral("双倍高"), QStringLiteral("双倍宽、高")},
-                                        this),
-                        "RadioGroup1", 16, 136, 241, 121);
-    RadioGroup1->setItemIndex(0);
+    RadioGroup1 =
+        place(new QGroupBox(QStringLiteral("打印时大小缩放"), this), "RadioGroup1", 16, 136, 241, 121);
+    RadioGroup1Items = new QButtonGroup(RadioGroup1);
+    auto *scalings = new QVBoxLayout(RadioGroup1);
+    for (const QString &item : {QStringLiteral("原始大小"), QStringLiteral("双倍宽"),
+                                QStringLiteral("双倍高"), QStringLiteral("双倍宽、高")}) {
+        auto *button = new QRadioButton(item, RadioGroup1);
+        scalings->addWidget(button);
+        RadioGroup1Items->addButton(button, RadioGroup1Items->buttons().size());
+    }
+    RadioGroup1Items->button(0)->setChecked(true);
     Button5 = place(new QPushButton(QStringLiteral("清除NV Logo"), this), "Button5", 16, 264, 241, 33);
     RadioButton5 = place(new QRadioButton(QStringLiteral("原始"), this), "RadioButton5", 16, 304, 100, 17);
     RadioButton5->setEnabled(false);
@@ -195,7 +178,7 @@ void Tnvf::Button2Click() {
 }
 
 void Tnvf::Button3Click() {
-    CmdStr = nvLogoPrintCommand(RadioGroup1->ItemIndex());
+    CmdStr = nvLogoPrintCommand(RadioGroup1Items->checkedId());
     fullSend(CmdStr, NameSource::Texts);
 }
 
