@@ -32,3 +32,8 @@ class OutputFile {
 // The Windows-style code for an errno of the file layer; creating tells whether the failing open
 // would have created the file (a missing folder is then an invalid file name).
 int fileErrorCode(int err, bool creating);
+
+// Every byte of a file, in order (an empty file gives none). The name resolves like an output file's, so
+// a file written through OutputFile is read back from the same place. Failures raise EInOutError with the
+// file layer's text; the file is never left open.
+QByteArray readFileBytes(const QString &name);
