@@ -35,11 +35,14 @@ TForm1::TForm1(QWidget *parent)
     setFixedSize(558, 385);
     setFont(pixelFont(QStringLiteral("宋体"), 16));
     createVisibleControls();
-    createServicePanel(this);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    FormCreate();
     setPortEntry(this);
+}
+
+void TForm1::completeCreation() {
+    createServicePanel(this);
+    FormCreate();
 }
 
 TForm1::~TForm1() {
