@@ -18,11 +18,6 @@
 
 namespace {
 
-template <class Control> Control *hidden(Control *control) {
-    control->setVisible(false);
-    return control;
-}
-
 // The window's picture sits at this point of the client area; the size rules leave room for it.
 constexpr int pictureLeft = 272;
 constexpr int pictureTop = 40;
