@@ -3,6 +3,7 @@
 #include "link/outputfile.h"
 #include "link/printerlink.h"
 #include "support/deviceprinter.h"
+#include "support/errortext.h"
 #include "support/messagerecorder.h"
 #include "support/ptyprinter.h"
 #include "support/testenvironment.h"
@@ -19,15 +20,6 @@ const QByteArray withNulBytes("\x1B\x40\x00\x00\x1D\x56\x00", 7);
 
 PortChoice port(int index, const QString &name, const QString &rate = QStringLiteral("9600")) {
     return PortChoice{index, name, rate, QString()};
-}
-
-QString errorOf(const std::function<void()> &send) {
-    try {
-        send();
-    } catch (const KqError &error) {
-        return error.message();
-    }
-    return QStringLiteral("no error");
 }
 
 class Routes : public ::testing::Test {
