@@ -40,7 +40,7 @@ TEST_F(NetworkLink, ReportsEachOutcomeAndShowsNothing) {
         EXPECT_EQ(refused.reason, QString::fromLocal8Bit(std::strerror(ECONNREFUSED)));
     }
     {
-        NetPrinter printer(NetPrinter::Mode::ResetAtOnce);
+        NetPrinter printer(NetPrinter::Mode::CloseAtOnce);
         EXPECT_EQ(sendBytes(QByteArray(50 * 1024, 'x'), loopback, {cp, file}).outcome,
                   SendOutcome::SendFailed);
     }
