@@ -2,6 +2,7 @@
 
 #include "link/comport.h"
 
+#include <QScopeGuard>
 #include <QThread>
 
 namespace {
@@ -9,23 +10,12 @@ namespace {
 constexpr unsigned long replyWaitMs = 30;
 constexpr unsigned long roundPauseMs = 20;
 
-// Closes the port however the exchange ends.
-class ClosingPort {
-  public:
-    explicit ClosingPort(TComPort &port) : port(port) {}
-    ~ClosingPort() { port.Close(); }
-    ClosingPort(const ClosingPort &) = delete;
-    ClosingPort &operator=(const ClosingPort &) = delete;
-
-  private:
-    TComPort &port;
-};
-
 } // namespace
 
 QByteArray exchangeStatus(TComPort &port, const QString &portName, const QString &rateText,
                           const QByteArray &request) {
-    const ClosingPort closing(port);
+    // The port closes however the exchange ends.
+    const auto closing = qScopeGuard([&port] { port.Close(); });
     port.setPort(portName);
     port.setBaudRate(rateFromText(rateText));
     port.Open();
