@@ -108,15 +108,16 @@ QString applyChoice(const Function &function, int value, Machine &machine) {
     for (const Choice &choice : function.choices) {
         if (choice.json && choice.byte == value) {
             machine.state.set(QLatin1String(function.key), jsonOf(choice.json));
-            return QStringLiteral("%1: %2").arg(QLatin1String(function.label), QLatin1String(choice.text));
+            return QStringLiteral("%1: %2").arg(QString::fromUtf8(function.label),
+                                                QLatin1String(choice.text));
         }
     }
     return QStringLiteral("%1: unknown value %2, unchanged")
-        .arg(QLatin1String(function.label), hexByte(value));
+        .arg(QString::fromUtf8(function.label), hexByte(value));
 }
 
 QString applyValues(const Function &function, QByteArrayView values, Machine &machine) {
-    const QLatin1String label(function.label);
+    const QString label = QString::fromUtf8(function.label);
     const QString key = function.key ? QLatin1String(function.key) : QString();
     switch (function.kind) {
     case Kind::Flag:
@@ -173,7 +174,7 @@ QString applyVendor(QByteArrayView bytes, Machine &machine) {
     const QByteArrayView fixed = bytes.sliced(headerLength, function->fixedLength);
     if (fixed != expected)
         return QStringLiteral("%1: fixed bytes %2 instead of %3, ignored")
-            .arg(QLatin1String(function->label), hexText(fixed), hexText(expected));
+            .arg(QString::fromUtf8(function->label), hexText(fixed), hexText(expected));
     return applyValues(*function, bytes.sliced(headerLength + function->fixedLength), machine);
 }
 
