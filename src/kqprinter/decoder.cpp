@@ -9,7 +9,10 @@ namespace {
 constexpr qsizetype shownTextBytes = 16;
 
 QString limitText(qint64 limit) {
-    return QStringLiteral("%1 MiB").arg(limit / (1024 * 1024));
+    constexpr qint64 mebibyte = 1024 * 1024;
+    if (limit % mebibyte == 0)
+        return QStringLiteral("%1 MiB").arg(limit / mebibyte);
+    return QStringLiteral("%1 bytes").arg(limit);
 }
 
 } // namespace
@@ -44,9 +47,10 @@ void Decoder::handle(const Unit &unit) {
     case Unit::Truncated:
         line.hex = hexText(unit.bytes, shownTextBytes);
         line.meaning = unit.rule
-                           ? QStringLiteral("truncated %1: %2 of %3 bytes received")
+                           ? QStringLiteral("truncated %1: %2 of %3%4 bytes received")
                                  .arg(QLatin1String(unit.rule->name))
                                  .arg(unit.bytes.size())
+                                 .arg(unit.exact ? QString() : QStringLiteral("at least "))
                                  .arg(unit.count)
                            : QStringLiteral("truncated command: %1 bytes received").arg(unit.bytes.size());
         break;

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-QString deviceMapFolder() {
+QString deviceMapDirectory() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
         .filePath(QStringLiteral("kqsetup/devices"));
 }
@@ -15,7 +15,7 @@ DeviceMapEntry::~DeviceMapEntry() {
 }
 
 bool DeviceMapEntry::create(const QString &name, const QString &target, QString *error) {
-    const QDir folder(deviceMapFolder());
+    const QDir folder(deviceMapDirectory());
     if (!folder.mkpath(QStringLiteral("."))) {
         *error = QStringLiteral("cannot create the device map folder %1").arg(folder.path());
         return false;

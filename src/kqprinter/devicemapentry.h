@@ -3,7 +3,7 @@
 #include <QString>
 
 // The device map folder kqsetup resolves port names in: $XDG_CONFIG_HOME/kqsetup/devices/.
-QString deviceMapFolder();
+QString deviceMapDirectory();
 
 // A link of the device map ("com3", "lpt1") to one of this program's devices, removed again when it
 // goes, and only while it still points at that device.

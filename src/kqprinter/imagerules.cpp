@@ -62,7 +62,7 @@ qint64 nvLogoExtent(QByteArrayView bytes) {
     qint64 position = 3;
     for (int image = 0; image < byteAt(bytes, 2); ++image) {
         if (position + 4 > bytes.size())
-            return position + 4;
+            return -(position + 4);
         position += 4 + qint64(wordAt(bytes, position)) * wordAt(bytes, position + 2) * 8;
     }
     return position;

@@ -31,10 +31,10 @@ QStringList Links::descriptions() const {
     QStringList lines;
     for (const auto &link : serial)
         lines << QStringLiteral("%1 is %2 (device map: %3)")
-                     .arg(link->name(), link->devicePath(), deviceMapFolder());
+                     .arg(link->name(), link->devicePath(), deviceMapDirectory());
     for (const auto &link : parallel)
         lines << QStringLiteral("%1 is %2 (device map: %3)")
-                     .arg(link->name(), link->devicePath(), deviceMapFolder());
+                     .arg(link->name(), link->devicePath(), deviceMapDirectory());
     if (network)
         lines << QStringLiteral("NET listening on %1").arg(networkAddress);
     return lines;

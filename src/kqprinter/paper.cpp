@@ -38,14 +38,17 @@ QImage Paper::scaled(const QImage &dots, int scaleX, int scaleY) {
                        Qt::FastTransformation);
 }
 
-void Paper::addText(const QString &text, const PrintMode &mode) {
+QImage Paper::glyph(QChar character, const PrintMode &mode) {
     const Cell cell = mode.smallFont ? fontB : fontA;
-    int cells = 0;
-    for (QChar character : text)
-        cells += isWide(character) ? 2 : 1;
-    if (cells == 0)
-        return;
-    QImage picture(cells * cell.width, cell.height, QImage::Format_RGB32);
+    const quint64 key = quint64(character.unicode()) | quint64(mode.smallFont) << 16 |
+                        quint64(mode.emphasized) << 17 | quint64(mode.underline) << 18;
+    const auto found = glyphs.constFind(key);
+    if (found != glyphs.constEnd())
+        return *found;
+    if (glyphs.size() >= glyphCacheSize)
+        glyphs.clear();
+    const int cellWidth = (isWide(character) ? 2 : 1) * cell.width;
+    QImage picture(cellWidth, cell.height, QImage::Format_RGB32);
     picture.fill(Qt::white);
     {
         QPainter painter(&picture);
@@ -57,15 +60,37 @@ void Paper::addText(const QString &text, const PrintMode &mode) {
         font.setStyleStrategy(QFont::NoAntialias);
         painter.setFont(font);
         painter.setPen(Qt::black);
-        int x = 0;
-        for (QChar character : text) {
-            const int width = (isWide(character) ? 2 : 1) * cell.width;
-            painter.drawText(QRect(x, 0, width, cell.height), Qt::AlignCenter, QString(character));
-            x += width;
-        }
+        painter.drawText(picture.rect(), Qt::AlignCenter, QString(character));
     }
+    glyphs.insert(key, picture);
+    return picture;
+}
+
+void Paper::addText(const QString &text, const PrintMode &mode) {
     const int scaleX = mode.doubleWidth || mode.kanjiDoubleWidth ? 2 : 1;
     const int scaleY = mode.doubleHeight || mode.kanjiDoubleHeight ? 2 : 1;
+    const Cell cell = mode.smallFont ? fontB : fontA;
+    // Only what still fits the line is drawn; the printer drops the rest of an overlong line too.
+    int textWidth = 0;
+    qsizetype count = 0;
+    for (; count < text.size(); ++count) {
+        const int next = textWidth + (isWide(text[count]) ? 2 : 1) * cell.width;
+        if (lineWidth + next * scaleX > width)
+            break;
+        textWidth = next;
+    }
+    if (textWidth == 0)
+        return;
+    QImage picture(textWidth, cell.height, QImage::Format_RGB32);
+    {
+        QPainter painter(&picture);
+        int x = 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            const QImage image = glyph(text[i], mode);
+            painter.drawImage(x, 0, image);
+            x += image.width();
+        }
+    }
     addLineImage(toDots(picture), scaleX, scaleY);
 }
 

@@ -2,6 +2,7 @@
 
 #include "printerstate.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -39,7 +40,11 @@ class Paper {
         int baseline; // dots from its top to the line's baseline
     };
     void appendStrip(const QImage &strip);
+    QImage glyph(QChar character, const PrintMode &mode);
     static QImage scaled(const QImage &dots, int scaleX, int scaleY);
+
+    static constexpr qsizetype glyphCacheSize = 4096;
+    QHash<quint64, QImage> glyphs; // drawn characters by character and style
 
     QList<Piece> line;
     int lineWidth = 0;

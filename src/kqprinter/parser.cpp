@@ -116,7 +116,8 @@ void Parser::finish(const Sink &sink) {
         if (match.kind == Match::Text)
             emitText(pending, true, sink);
         else
-            sink(Unit{Unit::Truncated, match.rule, pending, match.kind == Match::Command ? match.length : 0});
+            sink(Unit{Unit::Truncated, match.rule, pending, match.kind == Match::Command ? match.length : 0,
+                      match.exact});
         pending.clear();
     }
     if (discarded > 0)

@@ -13,6 +13,7 @@ struct Unit {
     const Rule *rule = nullptr; // Command and Truncated
     QByteArrayView bytes;       // valid during the call only
     qint64 count = 0;           // Truncated: bytes the command needed; Limit: bytes discarded
+    bool exact = true;          // Truncated: false when it needed at least count bytes
 };
 
 // Splits a byte stream fed in fragments of any size into units. It keeps only the unit under way, and

@@ -60,6 +60,7 @@ void Printer::settle() {
         paperMoved = false;
         emit paperChanged();
     }
+    emit settled();
 }
 
 void Printer::setStatus(StatusAnswer answer) {

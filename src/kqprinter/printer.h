@@ -33,6 +33,8 @@ class Printer : public QObject {
     void logged(const QString &line);
     void stateChanged();
     void paperChanged();
+    // Input from a link has been taken in completely.
+    void settled();
 
   private:
     void writeState();

@@ -12,7 +12,8 @@ struct Rule {
     int prefixLength;
     int params; // fixed parameter bytes after the prefix
     // Total length of the command given the bytes that have arrived (at least prefix + params). A value
-    // above what has arrived asks for that many; it may grow again when they are there.
+    // above what has arrived asks for that many. A negative value -n asks for n bytes while the length
+    // is not known yet (it grows again once they are there).
     qint64 (*extent)(QByteArrayView bytes);
     int shown; // bytes the log shows in hex before " ..." (0: all)
     const char *name;
@@ -25,6 +26,7 @@ struct Match {
     enum Kind { Command, Text, Unknown, NeedMore } kind;
     const Rule *rule = nullptr;
     qint64 length = 0; // bytes of the unit; for Command possibly more than the view holds
+    bool exact = true; // false: the command is at least length bytes, its length not known yet
 };
 
 // Classifies the unit that starts the view (which is not empty). Text runs end before a control byte;

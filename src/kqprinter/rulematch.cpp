@@ -76,7 +76,10 @@ Match matchUnit(QByteArrayView bytes) {
     }
     const Rule *rule = node->rule;
     const qint64 fixed = rule->prefixLength + rule->params;
-    if (size < fixed || !rule->extent)
+    if (!rule->extent)
         return {Match::Command, rule, fixed};
-    return {Match::Command, rule, rule->extent(bytes)};
+    if (size < fixed)
+        return {Match::Command, rule, fixed, false};
+    const qint64 extent = rule->extent(bytes);
+    return {Match::Command, rule, extent < 0 ? -extent : extent, extent >= 0};
 }
