@@ -24,7 +24,7 @@ QString lineFeed(QByteArrayView, Machine &machine) {
 
 QString carriageReturn(QByteArrayView bytes, Machine &machine) {
     // Only with automatic line feed does CR print the line.
-    if (!machine.state.value(QStringLiteral("auto_line_feed")).toBool())
+    if (!machine.state.autoLineFeed())
         return QStringLiteral("carriage return (no automatic line feed: ignored)");
     lineFeed(bytes, machine);
     return QStringLiteral("carriage return: print and line feed (automatic line feed)");
@@ -252,9 +252,8 @@ QString kanjiMode(QByteArrayView bytes, Machine &machine) {
 }
 
 QString kanjiSpacing(QByteArrayView bytes, Machine &) {
-    return QStringLiteral("Chinese character spacing: left %1, right %2 dots")
-        .arg(byteAt(bytes, 2))
-        .arg(byteAt(bytes, 3));
+    return QStringLiteral("Chinese character spacing: left ") + QString::number(byteAt(bytes, 2)) +
+           QStringLiteral(", right ") + QString::number(byteAt(bytes, 3)) + QStringLiteral(" dots");
 }
 
 QString characterSize(QByteArrayView bytes, Machine &machine) {

@@ -22,10 +22,9 @@ QString bitImage(QByteArrayView bytes, Machine &machine) {
     const bool singleDensity = m == 0 || m == 32;
     if (Paper *paper = machine.paper())
         paper->addLineImage(columnByteDots(bytes.sliced(5), columns, height), singleDensity ? 2 : 1, 1);
-    return QStringLiteral("bit image: %1 × %2 dots, %3 density")
-        .arg(columns)
-        .arg(height * 8)
-        .arg(singleDensity ? QStringLiteral("single") : QStringLiteral("double"));
+    return QStringLiteral("bit image: ") + QString::number(columns) + QStringLiteral(" × ") +
+           QString::number(height * 8) + QStringLiteral(" dots, ") +
+           (singleDensity ? QStringLiteral("single") : QStringLiteral("double")) + QStringLiteral(" density");
 }
 
 // Scaling of m 0 to 3 (or "0" to "3"): bit 0 doubles the width, bit 1 the height.

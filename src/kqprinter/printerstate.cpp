@@ -1,7 +1,5 @@
 #include "printerstate.h"
 
-#include <QJsonArray>
-
 PrinterState::PrinterState() : values(startSettings()) {}
 
 QJsonObject PrinterState::startSettings() {
@@ -29,8 +27,11 @@ void PrinterState::set(const QString &key, const QJsonValue &value) {
     if (values.value(key) == value)
         return;
     values.insert(key, value);
+    if (key == QLatin1String("auto_line_feed"))
+        lineFeedOnCr = value.toBool();
     dirty = true;
-    if (startSettings().value(key) == value)
+    static const QJsonObject start = startSettings();
+    if (start.value(key) == value)
         changedKeys.remove(key);
     else
         changedKeys.insert(key);

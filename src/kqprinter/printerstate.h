@@ -30,6 +30,8 @@ class PrinterState {
 
     const QJsonObject &settings() const { return values; }
     QJsonValue value(const QString &key) const { return values.value(key); }
+    // Read for every CR, so kept at hand.
+    bool autoLineFeed() const { return lineFeedOnCr; }
     // Changes one setting; remembers that it differs from the start when it does.
     void set(const QString &key, const QJsonValue &value);
     // The keys whose values differ from those at start.
@@ -46,4 +48,5 @@ class PrinterState {
   private:
     QJsonObject values;
     QSet<QString> changedKeys;
+    bool lineFeedOnCr = true;
 };

@@ -9,5 +9,5 @@ QString applyText(QByteArrayView bytes, Machine &machine) {
     const QString text = gbk.decode(bytes);
     if (Paper *paper = machine.paper())
         paper->addText(text, machine.state.mode);
-    return QStringLiteral("text: \"%1\"").arg(text);
+    return QStringLiteral("text: \"") + text + QLatin1Char('"');
 }
