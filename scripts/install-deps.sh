@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgtest-dev
-          fonts-wqy-microhei xvfb xdotool x11-utils)
+          fonts-wqy-microhei xvfb xdotool x11-utils iproute2)
 
 missing=()
 for package in "${packages[@]}"; do
