@@ -69,7 +69,7 @@ double decodeNs(const QByteArray &stream, int runs, bool render) {
         decoder.feed(stream);
         decoder.finish();
         if (render)
-            paper.cut();
+            paper.cut(PrintMode());
     });
 }
 

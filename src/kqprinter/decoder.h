@@ -28,6 +28,7 @@ class Decoder {
     // The job ended (connection closed, the line went quiet).
     void finish();
     bool midCommand() const { return parser.pendingBytes() > 0; }
+    qsizetype pendingBytes() const { return parser.pendingBytes(); }
     const QString &link() const { return name; }
 
   private:

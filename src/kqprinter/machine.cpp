@@ -14,7 +14,7 @@ QString Machine::storePicture(const QString &name, const QImage &dots) {
 QString Machine::cut() {
     if (!paperTarget || paperTarget->isEmpty())
         return QString();
-    const QImage receipt = paperTarget->cut();
+    const QImage receipt = paperTarget->cut(state.mode);
     ++receipts;
     state.dirty = true;
     const QString file = QStringLiteral("receipt-%1.png").arg(receipts, 3, 10, QLatin1Char('0'));

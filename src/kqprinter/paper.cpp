@@ -157,9 +157,9 @@ QImage Paper::preview() const {
     return receipt;
 }
 
-QImage Paper::cut() {
+QImage Paper::cut(const PrintMode &mode) {
     if (!line.isEmpty())
-        printLine(PrintMode());
+        printLine(mode);
     const QImage receipt = preview();
     rows.clear();
     printedLength = 0;

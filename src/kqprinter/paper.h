@@ -27,8 +27,8 @@ class Paper {
     void feed(int dots, const PrintMode &mode);
     // Prints the line buffer, then a picture, each dot scaleX by scaleY, placed by the alignment.
     void printImage(const QImage &dots, int scaleX, int scaleY, const PrintMode &mode);
-    // The receipt since the last cut; starts a new one.
-    QImage cut();
+    // The receipt since the last cut, the line buffer printed in this mode; starts a new one.
+    QImage cut(const PrintMode &mode);
     // What has printed since the last cut (without the line buffer).
     QImage preview() const;
     // True once the receipt reached maximumLength; the caller cuts.

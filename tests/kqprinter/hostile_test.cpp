@@ -16,7 +16,6 @@ TEST(Hostile, RandomBytesInRandomFragmentsForTwoSeconds) {
     const QByteArray commands = mixedCommandStream();
     QElapsedTimer clock;
     clock.start();
-    qint64 fed = 0;
     int jobs = 0;
     while (clock.elapsed() < 2000) {
         QByteArray fragment(random.bounded(1, 4096), '\0');
@@ -26,11 +25,10 @@ TEST(Hostile, RandomBytesInRandomFragmentsForTwoSeconds) {
         if (random.bounded(4) == 0)
             fragment.insert(random.bounded(fragment.size()), commands.mid(random.bounded(commands.size())));
         printer.decoder.feed(fragment);
-        fed += fragment.size();
+        ASSERT_LE(printer.decoder.pendingBytes(), jobLimit);
         if (random.bounded(2) == 0) {
             printer.decoder.finish();
             ++jobs;
-            fed = 0;
         }
         printer.lines.clear(); // keep the test's own memory flat
     }
