@@ -1,7 +1,7 @@
 // Decoding throughput of the printer on the two largest streams kqsetup sends, beside a plain byte-copy
 // loop of the same bytes (the floor), and the latency from the last byte of a command on a link to its
 // log line.
-#include "app/sharedstate.h"
+#include "core/controlchars.h"
 #include "decoder.h"
 #include "machine.h"
 #include "networklink.h"

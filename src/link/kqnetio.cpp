@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/sockios.h>
 #include <netinet/in.h>
@@ -21,6 +22,12 @@ constexpr std::uint16_t rawPrintingPort = 9100;
 std::uint16_t port = rawPrintingPort;
 int connection = -1;
 int sendTimeoutMs = 0;
+QString lastError;
+
+int failOpen(int err) {
+    lastError = err != 0 ? QString::fromLocal8Bit(std::strerror(err)) : QString();
+    return 0;
+}
 
 bool waitFor(int fd, short events, const QDeadlineTimer &deadline) {
     for (;;) {
@@ -49,19 +56,24 @@ void KQNetSetPortForTesting(std::uint16_t testPort) {
 
 int KQNetOpen(const char *address, int connectTimeout, int sendTimeout) {
     KQNetClose();
+    lastError.clear();
     sockaddr_in target{};
     target.sin_family = AF_INET;
     target.sin_port = htons(port);
     if (address == nullptr || ::inet_pton(AF_INET, address, &target.sin_addr) != 1)
-        return 0;
+        return failOpen(EINVAL);
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return 0;
+        return failOpen(errno);
     const QDeadlineTimer deadline(std::max(0, connectTimeout) * 1000LL);
-    if (::connect(fd, reinterpret_cast<const sockaddr *>(&target), sizeof target) != 0 &&
-        (errno != EINPROGRESS || !waitFor(fd, POLLOUT, deadline) || pendingError(fd) != 0)) {
-        ::close(fd);
-        return 0;
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&target), sizeof target) != 0) {
+        int err = errno;
+        if (err == EINPROGRESS)
+            err = waitFor(fd, POLLOUT, deadline) ? pendingError(fd) : ETIMEDOUT;
+        if (err != 0) {
+            ::close(fd);
+            return failOpen(err);
+        }
     }
     connection = fd;
     sendTimeoutMs = std::max(0, sendTimeout) * 1000;
@@ -110,4 +122,8 @@ int KQNetClose() {
         ::close(connection);
     connection = -1;
     return 1;
+}
+
+QString KQNetLastError() {
+    return lastError;
 }

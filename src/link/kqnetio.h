@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
 
 // The network printing library: raw TCP to port 9100 of the printer, one connection at a time.
@@ -8,6 +9,8 @@ int KQNetOpen(const char *address, int connectTimeout, int sendTimeout);
 // True when every byte was delivered to the printer within the send timeout.
 bool KQNetSend(const char *data, int length);
 int KQNetClose();
+// The system's text for the last failed KQNetOpen; empty when it gave none.
+QString KQNetLastError();
 
 // Tests point the library at a loopback listener's port instead of 9100.
 void KQNetSetPortForTesting(std::uint16_t port);

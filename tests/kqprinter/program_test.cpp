@@ -1,16 +1,16 @@
 // The real kqprinter program, reached through kqsetup's own routes: serial, parallel and network.
 #include "app/autodisconnect.h"
-#include "app/sharedstate.h"
 #include "coms/statusexchange.h"
 #include "coms/statusquery.h"
+#include "core/controlchars.h"
 #include "link/comport.h"
 #include "link/devicemap.h"
 #include "link/kqnetio.h"
+#include "link/outputfile.h"
 #include "link/printerlink.h"
 #include "printerprocess.h"
 #include "service/impacttest.h"
 #include "support/gtestqt.h"
-#include "support/messagerecorder.h"
 #include "support/testenvironment.h"
 
 #include <QDir>
@@ -40,12 +40,16 @@ class Program : public ::testing::Test {
         return PrinterProcess::waitUntil(
             [&] { return state().value("auto_disconnect").toObject().value("minutes").toInt() == minutes; });
     }
+    // kqsetup's own route: open, write, close.
+    bool send(const QByteArray &bytes, const PortChoice &choice) {
+        return sendBytes(bytes, choice, PrinterPorts{cp, file}).delivered();
+    }
     QString entry(const char *name) const { return QDir(deviceMapFolder()).filePath(QLatin1String(name)); }
 
     TestEnvironment environment;
-    MessageRecorder recorder;
     QTemporaryDir out;
     TComPort cp;
+    OutputFile file;
 };
 
 TEST_F(Program, AutoDisconnectArrivesOverComLptAndTcp) {
@@ -53,25 +57,24 @@ TEST_F(Program, AutoDisconnectArrivesOverComLptAndTcp) {
     ASSERT_TRUE(printer.start({"--com", "3", "--lpt", "1", "--listen", "127.0.0.1:0", "--out", out.path()}));
     ASSERT_NE(printer.port(), 0);
 
-    ASSERT_TRUE(fullSend(autoDisconnectCommand(3), PortChoice{4, "COM3", "9600", QString()}, cp));
+    ASSERT_TRUE(send(autoDisconnectCommand(3), PortChoice{4, "COM3", "9600", QString()}));
     EXPECT_TRUE(waitForMinutes(3));
     EXPECT_TRUE(printer.waitForLineContaining(
         "COM3  1F 1B 1F 95 01 02 03 11 12 13 33 03  auto-disconnect: on after 3 minutes"));
 
-    ASSERT_TRUE(fullSend(autoDisconnectCommand(7), PortChoice{0, "LPT1", "9600", QString()}, cp));
+    ASSERT_TRUE(send(autoDisconnectCommand(7), PortChoice{0, "LPT1", "9600", QString()}));
     EXPECT_TRUE(waitForMinutes(7));
     EXPECT_TRUE(printer.waitForLineContaining("LPT1  1F 1B 1F 95 01 02 03 11 12 13 33 07"));
 
     KQNetSetPortForTesting(printer.port());
-    ASSERT_TRUE(fullSend(autoDisconnectCommand(9), PortChoice{10, QString(), QString(), "127.0.0.1"}, cp));
+    ASSERT_TRUE(send(autoDisconnectCommand(9), PortChoice{10, QString(), QString(), "127.0.0.1"}));
     EXPECT_TRUE(waitForMinutes(9));
     EXPECT_TRUE(printer.waitForLineContaining("NET   1F 1B 1F 95 01 02 03 11 12 13 33 09"));
 
-    ASSERT_TRUE(fullSend(autoDisconnectOffCommand(), PortChoice{0, "LPT1", "9600", QString()}, cp));
+    ASSERT_TRUE(send(autoDisconnectOffCommand(), PortChoice{0, "LPT1", "9600", QString()}));
     EXPECT_TRUE(PrinterProcess::waitUntil([&] {
         return state().value("auto_disconnect").toObject() == QJsonObject{{"enabled", false}, {"minutes", 9}};
     }));
-    EXPECT_TRUE(recorder.entries.isEmpty());
 }
 
 TEST_F(Program, StatusDetectionSeesTheConfiguredAnswer) {
@@ -144,7 +147,7 @@ TEST_F(Program, XoffHoldsASenderWithFlowControlUntilXon) {
     ASSERT_TRUE(
         printer.start({"--com", "6", "--listen", "off", "--xoff-after", "100", "--xoff-hold", "300"}));
     const QByteArray stream = impactTestCommand(ImpactTestSettings{});
-    ASSERT_TRUE(fullSend(stream, PortChoice{7, "COM6", "115200", QString()}, cp));
+    ASSERT_TRUE(send(stream, PortChoice{7, "COM6", "115200", QString()}));
     ASSERT_TRUE(printer.waitForLineContaining("initialize printer and display", 5000));
     ASSERT_TRUE(printer.waitForLineContaining("text: \"测试机芯完成\""));
     const QStringList lines = printer.lines();

@@ -1,5 +1,5 @@
 // What the printer puts on paper and keeps as pictures, compared dot by dot with the picture sent.
-#include "app/sharedstate.h"
+#include "core/controlchars.h"
 #include "decoderharness.h"
 #include "nvl/bitimagecommands.h"
 #include "nvl/nvlogo.h"

@@ -1,7 +1,7 @@
 // Every command kqsetup builds, through the printer's parser: the meaning and the settings it leaves.
 #include "app/autodisconnect.h"
-#include "app/sharedstate.h"
 #include "coms/statusquery.h"
+#include "core/controlchars.h"
 #include "decoderharness.h"
 #include "df/blackmarkcommands.h"
 #include "lef/ledcommands.h"

@@ -1,7 +1,7 @@
 // kqsetup's status detection window against the real kqprinter: on line, off line, no printer.
 #include "app/mainwindow.h"
-#include "app/sharedstate.h"
 #include "coms/form2.h"
+#include "core/controlchars.h"
 #include "printerprocess.h"
 #include "support/messagerecorder.h"
 #include "support/programwindows.h"

@@ -1,7 +1,7 @@
 #include "streams.h"
 
 #include "app/autodisconnect.h"
-#include "app/sharedstate.h"
+#include "core/controlchars.h"
 #include "df/blackmarkcommands.h"
 #include "lef/ledcommands.h"
 #include "nvl/nvlogo.h"
