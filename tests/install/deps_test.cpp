@@ -26,8 +26,9 @@ const QStringList runUbuntu2204{"cmake",        "g++",
                                 "qt6-base-dev", "libqt6serialport6-dev",
                                 "libgl-dev",    "fonts-wqy-microhei"};
 const QStringList packaging{"dpkg-dev", "file"};
-const QStringList testing{"dpkg-dev",           "file",      "libgtest-dev", "xvfb", "xdotool", "x11-utils",
-                          "desktop-file-utils", "appstream", "groff-base"};
+const QStringList testing{"dpkg-dev",   "file",      "libgtest-dev",       "xvfb",
+                          "xdotool",    "x11-utils", "desktop-file-utils", "appstream",
+                          "groff-base", "iproute2"};
 
 class OsRelease {
   public:
