@@ -29,7 +29,6 @@ class Decoder {
     void finish();
     bool midCommand() const { return parser.pendingBytes() > 0; }
     qsizetype pendingBytes() const { return parser.pendingBytes(); }
-    const QString &link() const { return name; }
 
   private:
     void handle(const Unit &unit);

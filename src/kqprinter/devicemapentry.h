@@ -18,7 +18,6 @@ class DeviceMapEntry {
     // reason in *error. A dangling one (left by a program that died) is replaced.
     bool create(const QString &name, const QString &target, QString *error);
     void remove();
-    QString path() const { return linkPath; }
 
   private:
     QString linkPath;

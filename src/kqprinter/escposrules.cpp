@@ -73,8 +73,7 @@ QString defaultLineSpacing(QByteArrayView, Machine &machine) {
     return QStringLiteral("line spacing: default");
 }
 
-QString direction(QByteArrayView bytes, Machine &machine) {
-    machine.state.mode.unidirectional = byteAt(bytes, 2) & 1;
+QString direction(QByteArrayView bytes, Machine &) {
     return QStringLiteral("print direction: %1")
         .arg((byteAt(bytes, 2) & 1) ? QStringLiteral("unidirectional") : QStringLiteral("bidirectional"));
 }

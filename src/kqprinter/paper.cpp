@@ -98,34 +98,34 @@ void Paper::addLineImage(const QImage &dots, int scaleX, int scaleY) {
     if (dots.isNull() || lineWidth >= width)
         return;
     const QImage piece = scaled(dots, scaleX, scaleY);
-    line.append(Piece{piece, piece.height()});
+    line.append(piece);
     lineWidth += piece.width();
 }
 
 void Paper::printLine(const PrintMode &mode) {
     int height = 0;
-    for (const Piece &piece : std::as_const(line))
-        height = qMax(height, piece.image.height());
+    for (const QImage &piece : std::as_const(line))
+        height = qMax(height, piece.height());
     QImage strip = whiteStrip(qMax(height, mode.lineSpacing));
     if (!line.isEmpty()) {
         const int used = qMin(lineWidth, width);
         int x = mode.alignment == 1 ? (width - used) / 2 : mode.alignment == 2 ? width - used : 0;
         QPainter painter(&strip);
-        for (const Piece &piece : std::as_const(line)) {
-            painter.drawImage(x, height - piece.image.height(), piece.image);
-            x += piece.image.width();
+        for (const QImage &piece : std::as_const(line)) {
+            painter.drawImage(x, height - piece.height(), piece);
+            x += piece.width();
         }
     }
     line.clear();
     lineWidth = 0;
-    appendStrip(toDots(strip));
+    appendStrip(toDots(strip), mode);
 }
 
 void Paper::feed(int dots, const PrintMode &mode) {
     if (!line.isEmpty())
         printLine(mode);
     if (dots > 0)
-        appendStrip(toDots(whiteStrip(dots)));
+        appendStrip(toDots(whiteStrip(dots)), mode);
 }
 
 void Paper::printImage(const QImage &dots, int scaleX, int scaleY, const PrintMode &mode) {
@@ -138,11 +138,11 @@ void Paper::printImage(const QImage &dots, int scaleX, int scaleY, const PrintMo
     const int x = mode.alignment == 1 ? (width - used) / 2 : mode.alignment == 2 ? width - used : 0;
     QImage strip = whiteStrip(picture.height());
     QPainter(&strip).drawImage(x, 0, picture);
-    appendStrip(toDots(strip));
+    appendStrip(toDots(strip), mode);
 }
 
-void Paper::appendStrip(const QImage &strip) {
-    rows.append(strip);
+void Paper::appendStrip(const QImage &strip, const PrintMode &mode) {
+    rows.append(mode.upsideDown ? strip.mirrored(true, true) : strip);
     printedLength += strip.height();
 }
 

@@ -35,18 +35,15 @@ class Paper {
     bool full() const { return printedLength >= maximumLength; }
 
   private:
-    struct Piece {
-        QImage image; // rendered, already scaled
-        int baseline; // dots from its top to the line's baseline
-    };
-    void appendStrip(const QImage &strip);
+    // Appends a printed strip, turned half round while upside-down printing is on.
+    void appendStrip(const QImage &strip, const PrintMode &mode);
     QImage glyph(QChar character, const PrintMode &mode);
     static QImage scaled(const QImage &dots, int scaleX, int scaleY);
 
     static constexpr qsizetype glyphCacheSize = 4096;
     QHash<quint64, QImage> glyphs; // drawn characters by character and style
 
-    QList<Piece> line;
+    QList<QImage> line; // rendered pieces, already scaled
     int lineWidth = 0;
     QList<QImage> rows; // printed strips, top to bottom, each width dots wide
     int printedLength = 0;

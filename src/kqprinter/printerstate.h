@@ -17,7 +17,6 @@ struct PrintMode {
     bool kanjiDoubleWidth = false;
     bool kanjiDoubleHeight = false;
     bool upsideDown = false;
-    bool unidirectional = false;
     int alignment = 0;    // 0 left, 1 centre, 2 right
     int lineSpacing = 30; // dots
 };

@@ -114,4 +114,21 @@ TEST_F(Rendering, EveryCutWritesTheNextReceiptAndTextPrintsInk) {
     EXPECT_EQ(printer.machine.receiptsCut(), 2);
 }
 
+TEST_F(Rendering, UpsideDownPrintingTurnsEachStripHalfRound) {
+    // A raster image of one row byte by two rows with its top-left dot set, then a full cut.
+    const QByteArray image = QByteArray::fromHex("1D76300001000200") + QByteArray::fromHex("8000");
+    for (const bool upsideDown : {false, true}) {
+        QTemporaryDir receipts;
+        DecoderHarness printer(QStringLiteral("NET"), receipts.path());
+        printer.job(QByteArray::fromHex(upsideDown ? "1B7B01" : "1B7B00") + image +
+                    QByteArray::fromHex("1D5600"));
+        const QImage receipt(QDir(receipts.path()).filePath(QStringLiteral("receipt-001.png")));
+        ASSERT_EQ(receipt.size(), QSize(576, 2));
+        const QPoint dot = upsideDown ? QPoint(575, 1) : QPoint(0, 0);
+        for (int y = 0; y < receipt.height(); ++y)
+            for (int x = 0; x < receipt.width(); ++x)
+                ASSERT_EQ(black(receipt, x, y), QPoint(x, y) == dot) << upsideDown << ": " << x << "," << y;
+    }
+}
+
 } // namespace
