@@ -194,7 +194,7 @@ int main(int argc, char **argv) {
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, (x * 5 + y * 3) % 7 < 3 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
     const ConversionPlan plan = conversionPlan(ConversionCommand::NvLogoDownload, picture.size());
-    std::printf("NV logo data size: %d bytes\n", plan.geometry.dataSize);
+    std::printf("NV logo data size: %lld bytes\n", static_cast<long long>(plan.geometry.dataSize));
     throughput("NV logo download", nvLogoDownloadCommand(picture, plan), 200);
 
     Printer printer{QString()};

@@ -80,14 +80,14 @@ int KQNetOpen(const char *address, int connectTimeout, int sendTimeout) {
     return 1;
 }
 
-bool KQNetSend(const char *data, int length) {
+bool KQNetSend(const char *data, std::int64_t length) {
     if (connection < 0 || length < 0)
         return false;
     const QDeadlineTimer deadline(sendTimeoutMs);
-    for (int sent = 0; sent < length;) {
+    for (std::int64_t sent = 0; sent < length;) {
         const ssize_t n = ::send(connection, data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
         if (n > 0) {
-            sent += static_cast<int>(n);
+            sent += n;
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {

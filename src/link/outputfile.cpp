@@ -3,9 +3,12 @@
 #include "core/errors.h"
 #include "devicemap.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -31,7 +34,31 @@ QString ioErrorText(int code) {
     }
 }
 
+QString deviceFolder = QStringLiteral("/dev");
+
+// Where a name finally leads: every link of a chain followed (as far as the system itself would), and
+// the folder of the end resolved, so neither a chain nor a linked folder hides a device folder.
+QString finalTarget(const QString &path) {
+    constexpr int systemLinkLimit = 40;
+    QString target = QFileInfo(path).absoluteFilePath();
+    for (int links = 0; links < systemLinkLimit && QFileInfo(target).isSymLink(); ++links)
+        target = QFileInfo(target).symLinkTarget();
+    const QFileInfo end(target);
+    const QString folder = QFileInfo(end.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? end.absolutePath() : folder) + QLatin1Char('/') + end.fileName();
+}
+
+bool isInside(const QString &target, const QString &folder) {
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString root = canonicalFolder.isEmpty() ? folder : canonicalFolder;
+    return target.startsWith(root + QLatin1Char('/'));
+}
+
 } // namespace
+
+void setDeviceFolderForTesting(const QString &folder) {
+    deviceFolder = folder;
+}
 
 EInOutError::EInOutError(int code) : KqError(ioErrorText(code)), errorCode(code) {}
 
@@ -73,9 +100,7 @@ void OutputFile::assign(const QString &name) {
 void OutputFile::rewrite() {
     release();
     // Never create a node in /dev: a missing device is "File not found", not a new regular file.
-    const QFileInfo info(path);
-    const QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
-    const bool creating = !target.startsWith(QLatin1String("/dev/"));
+    const bool creating = !isInside(finalTarget(path), deviceFolder);
     int flags = O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK; // a FIFO without reader must not hang
     if (creating)
         flags |= O_CREAT;
@@ -83,24 +108,34 @@ void OutputFile::rewrite() {
     const int opened = name.isEmpty() ? -1 : ::open(name.constData(), flags, 0666);
     if (opened < 0)
         throw EInOutError(fileErrorCode(name.isEmpty() ? ENOENT : errno, creating));
-    ::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK);
-    fd = opened;
+    fd = opened; // left non-blocking: write() waits with a deadline of its own
 }
 
 void OutputFile::write(const QByteArray &bytes) {
     if (fd < 0)
         throw EInOutError(103); // file not open
     const char *data = bytes.constData();
-    qsizetype left = bytes.size();
+    qint64 left = bytes.size();
+    QDeadlineTimer stalled(stallTimeout);
     while (left > 0) {
         const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EInOutError(fileErrorCode(errno, false));
+        if (written > 0) {
+            data += written;
+            left -= written;
+            stalled.setRemainingTime(stallTimeout); // progress: the wait for the next byte starts again
+            continue;
         }
-        data += written;
-        left -= written;
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            throw EInOutError(fileErrorCode(errno, false));
+        // The device takes nothing now: wait until it can, at most until the stall deadline.
+        pollfd ready{fd, POLLOUT, 0};
+        const qint64 wait = stalled.remainingTime();
+        if (wait <= 0)
+            throw EInOutError(stallErrorCode);
+        if (::poll(&ready, 1, static_cast<int>(std::min<qint64>(wait, 1000))) < 0 && errno != EINTR)
+            throw EInOutError(fileErrorCode(errno, false));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/controlchars.h"
 #include "core/textconv.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -62,6 +63,15 @@ QByteArray cutterRasterBlock(int widthBytes, int heightDots, const QByteArray &r
     block += rowBytes;
     block += LF;
     return block;
+}
+
+qint64 cutterRasterBlockLength(qint64 widthBytes, qint64 heightDots) {
+    return 9 + widthBytes * heightDots; // GS v 0 0 and four size bytes, the dots, LF
+}
+
+qint64 cutterTestPageLength(qint64 rasterBlockLength, int nulCount) {
+    static const qint64 frame = cutterTestPage(QByteArray(), 0).size();
+    return frame + 2 * rasterBlockLength + std::max(nulCount, 0);
 }
 
 QByteArray cutterTestPage(const QByteArray &rasterBlock, int nulCount) {

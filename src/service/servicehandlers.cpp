@@ -36,7 +36,15 @@ void TServicePanel::Button1Click() {
     if (!emptyPortCheck())
         return;
     const int repeatCount = StrToInt(Edit1->text());
-    CmdStr = printTestCommand(repeatCount, printTestLineLength(RadioButton1, RadioButton2));
+    const int lineLength = printTestLineLength(RadioButton1, RadioButton2);
+    if (printTestLength(repeatCount, lineLength) > commandLengthLimit) {
+        showMessage(QStringLiteral("The print test count %1 would make a command of more than 16 MiB. "
+                                   "The largest accepted count is %2.")
+                        .arg(repeatCount)
+                        .arg(largestPrintTestCount(lineLength)));
+        return;
+    }
+    CmdStr = printTestCommand(repeatCount, lineLength);
     fullSend(NameSource::Items);
 }
 
