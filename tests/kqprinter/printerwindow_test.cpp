@@ -12,7 +12,10 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+
+#include "support/gtestqt.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,71 +26,66 @@ QTableWidgetItem *valueOf(QTableWidget *table, const QString &key) {
     return nullptr;
 }
 
+TEST(PrinterWindow, ChangedSettingsAreHighlightedAndLogged) {
+    Printer printer{QString()};
+    PrinterWindow window(printer);
+    auto *settings = window.findChild<QTableWidget *>("settings");
+    auto *log = window.findChild<QPlainTextEdit *>("log");
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(log, nullptr);
+    const QBrush plain = valueOf(settings, "density")->background();
+
+    auto decoder = printer.decoder("COM3");
+    decoder->feed(QByteArray::fromHex("1F1B1F6004050677") + QByteArray::fromHex("1F1B1F5814151622"));
+    printer.settle();
+
+    EXPECT_EQ(valueOf(settings, "density")->text(), QStringLiteral("dark"));
+    EXPECT_NE(valueOf(settings, "density")->background(), plain);
+    // Automatic line feed was set to the value it had: unchanged, not highlighted.
+    EXPECT_EQ(valueOf(settings, "auto_line_feed")->text(), QStringLiteral("on"));
+    EXPECT_EQ(valueOf(settings, "auto_line_feed")->background(), plain);
+    EXPECT_TRUE(log->toPlainText().contains("COM3  1F 1B 1F 60 04 05 06 77  density: dark"));
+
+    // Back to the start value: no longer highlighted.
+    decoder->feed(QByteArray::fromHex("1F1B1F6004050655"));
+    printer.settle();
+    EXPECT_EQ(valueOf(settings, "density")->background(), plain);
+}
+
+TEST(PrinterWindow, ThePaperShowsWhatPrinted) {
+    Printer printer{QString()};
+    PrinterWindow window(printer);
+    auto *paper = window.findChild<QLabel *>("paper");
+    ASSERT_NE(paper, nullptr);
+    auto decoder = printer.decoder("NET");
+    decoder->feed(QByteArray("HHHH\n"));
+    printer.settle();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !paper->pixmap().isNull() && paper->pixmap().width() == 576; }, 5000))
+        << "paper width " << paper->pixmap().width();
+}
+
+TEST(PrinterWindow, TheStatusSelectorChangesTheAnswer) {
+    QTemporaryDir out;
+    Printer printer(out.path());
+    PrinterWindow window(printer);
+    auto *status = window.findChild<QComboBox *>("status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->currentText(), QStringLiteral("online"));
+    status->setCurrentIndex(status->findText("offline"));
+    emit status->activated(status->currentIndex());
+    EXPECT_EQ(printer.machine().status, StatusAnswer::Offline);
+
+    QByteArray replies;
+    auto decoder = printer.decoder("NET");
+    decoder->onReply = [&](const QByteArray &reply) { replies += reply; };
+    decoder->feed(QByteArray::fromHex("1004011B76"));
+    EXPECT_EQ(replies, QByteArray::fromHex("1A0C"));
+
+    QFile state(QDir(out.path()).filePath("state.json"));
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(state.readAll()).object().value("status").toString(),
+              QStringLiteral("offline"));
+}
+
 } // namespace
-
-class PrinterWindowTest : public QObject {
-    Q_OBJECT
-
-  private slots:
-    void changedSettingsAreHighlightedAndLogged() {
-        Printer printer{QString()};
-        PrinterWindow window(printer);
-        auto *settings = window.findChild<QTableWidget *>("settings");
-        auto *log = window.findChild<QPlainTextEdit *>("log");
-        QVERIFY(settings && log);
-        const QBrush plain = valueOf(settings, "density")->background();
-
-        auto decoder = printer.decoder("COM3");
-        decoder->feed(QByteArray::fromHex("1F1B1F6004050677") + QByteArray::fromHex("1F1B1F5814151622"));
-        printer.settle();
-
-        QCOMPARE(valueOf(settings, "density")->text(), QStringLiteral("dark"));
-        QVERIFY(valueOf(settings, "density")->background() != plain);
-        // Automatic line feed was set to the value it had: unchanged, not highlighted.
-        QCOMPARE(valueOf(settings, "auto_line_feed")->text(), QStringLiteral("on"));
-        QCOMPARE(valueOf(settings, "auto_line_feed")->background(), plain);
-        QVERIFY(log->toPlainText().contains("COM3  1F 1B 1F 60 04 05 06 77  density: dark"));
-
-        // Back to the start value: no longer highlighted.
-        decoder->feed(QByteArray::fromHex("1F1B1F6004050655"));
-        printer.settle();
-        QCOMPARE(valueOf(settings, "density")->background(), plain);
-    }
-
-    void thePaperShowsWhatPrinted() {
-        Printer printer{QString()};
-        PrinterWindow window(printer);
-        auto *paper = window.findChild<QLabel *>("paper");
-        QVERIFY(paper);
-        auto decoder = printer.decoder("NET");
-        decoder->feed(QByteArray("HHHH\n"));
-        printer.settle();
-        QTRY_VERIFY_WITH_TIMEOUT(!paper->pixmap().isNull() && paper->pixmap().width() == 576, 5000);
-    }
-
-    void theStatusSelectorChangesTheAnswer() {
-        QTemporaryDir out;
-        Printer printer(out.path());
-        PrinterWindow window(printer);
-        auto *status = window.findChild<QComboBox *>("status");
-        QVERIFY(status);
-        QCOMPARE(status->currentText(), QStringLiteral("online"));
-        status->setCurrentIndex(status->findText("offline"));
-        emit status->activated(status->currentIndex());
-        QCOMPARE(printer.machine().status, StatusAnswer::Offline);
-
-        QByteArray replies;
-        auto decoder = printer.decoder("NET");
-        decoder->onReply = [&](const QByteArray &reply) { replies += reply; };
-        decoder->feed(QByteArray::fromHex("1004011B76"));
-        QCOMPARE(replies, QByteArray::fromHex("1A0C"));
-
-        QFile state(QDir(out.path()).filePath("state.json"));
-        QVERIFY(state.open(QIODevice::ReadOnly));
-        QCOMPARE(QJsonDocument::fromJson(state.readAll()).object().value("status").toString(),
-                 QStringLiteral("offline"));
-    }
-};
-
-QTEST_MAIN(PrinterWindowTest)
-#include "printerwindow_test.moc"

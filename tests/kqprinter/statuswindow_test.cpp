@@ -3,63 +3,48 @@
 #include "coms/form2.h"
 #include "core/controlchars.h"
 #include "printerprocess.h"
-#include "support/messagerecorder.h"
-#include "support/programwindows.h"
-#include "support/testenvironment.h"
+#include "support/programtest.h"
 
-#include <QtTest>
-#include <optional>
+#include "support/gtestqt.h"
+#include <gtest/gtest.h>
 
-class StatusWindowAgainstKqprinter : public QObject {
-    Q_OBJECT
+namespace {
 
-    std::optional<TestEnvironment> environment;
-    std::optional<MessageRecorder> recorder;
-    std::optional<ProgramWindows> windows;
-
-  private slots:
-    void init() {
-        environment.emplace();
-        recorder.emplace();
-        windows.emplace();
-    }
-    void cleanup() {
-        windows.reset();
-        recorder.reset();
-        environment.reset();
-    }
-
-    void detectionShowsWhatThePrinterAnswers_data() {
-        QTest::addColumn<QString>("status");
-        QTest::addColumn<int>("family");
-        QTest::addColumn<QString>("text");
-        const QString onLine = QStringLiteral("打印机 联机."), offLine = QStringLiteral("打印机 脱机!"),
-                      noPrinter = QStringLiteral("未检测到 打印机!");
-        QTest::newRow("DLE EOT 1 on line") << "online" << 2 << onLine;
-        QTest::newRow("DLE EOT 1 off line") << "offline" << 0 << offLine;
-        QTest::newRow("DLE EOT 1 no answer") << "none" << 1 << noPrinter;
-        QTest::newRow("ESC v on line") << "online" << 3 << onLine;
-        QTest::newRow("ESC v off line") << "offline" << 3 << offLine;
-        QTest::newRow("ESC v no answer") << "none" << 3 << noPrinter;
-    }
-    void detectionShowsWhatThePrinterAnswers() {
-        QFETCH(QString, status);
-        QFETCH(int, family);
-        QFETCH(QString, text);
-        PrinterProcess printer;
-        QVERIFY(printer.start({"--com", "3", "--listen", "off", "--status", status}));
-        Form1->dk->setCurrentIndex(4);
-        Form1->sd->setCurrentIndex(2);
-        Form2->RadioGroup1Items->button(family)->click();
-        Form2->Button2->click();
-        QCOMPARE(Form2->Label2->text(), text);
-        const QString request =
-            family == 3 ? QStringLiteral("status request ESC v") : QStringLiteral("status request DLE EOT 1");
-        QVERIFY(printer.waitForLine(
-            [&](const QString &line) { return line.startsWith("COM3") && line.contains(request); }));
-        QVERIFY(recorder->entries.isEmpty());
-    }
+struct AnswerRow {
+    const char *name;
+    const char *status;
+    int family;
+    QString text;
 };
 
-QTEST_MAIN(StatusWindowAgainstKqprinter)
-#include "statuswindow_test.moc"
+class StatusWindowAgainstKqprinter : public ProgramTestWithParam<AnswerRow> {};
+
+const QString onLine = QStringLiteral("打印机 联机."), offLine = QStringLiteral("打印机 脱机!"),
+              noPrinter = QStringLiteral("未检测到 打印机!");
+
+TEST_P(StatusWindowAgainstKqprinter, DetectionShowsWhatThePrinterAnswers) {
+    const AnswerRow &row = GetParam();
+    PrinterProcess printer;
+    ASSERT_TRUE(printer.start({"--com", "3", "--listen", "off", "--status", QLatin1String(row.status)}));
+    Form1->dk->setCurrentIndex(4);
+    Form1->sd->setCurrentIndex(2);
+    Form2->RadioGroup1Items->button(row.family)->click();
+    Form2->Button2->click();
+    EXPECT_EQ(Form2->Label2->text(), row.text);
+    const QString request =
+        row.family == 3 ? QStringLiteral("status request ESC v") : QStringLiteral("status request DLE EOT 1");
+    EXPECT_TRUE(printer.waitForLine(
+        [&](const QString &line) { return line.startsWith("COM3") && line.contains(request); }));
+    EXPECT_TRUE(recorder.entries.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, StatusWindowAgainstKqprinter,
+                         ::testing::Values(AnswerRow{"DLE EOT 1 on line", "online", 2, onLine},
+                                           AnswerRow{"DLE EOT 1 off line", "offline", 0, offLine},
+                                           AnswerRow{"DLE EOT 1 no answer", "none", 1, noPrinter},
+                                           AnswerRow{"ESC v on line", "online", 3, onLine},
+                                           AnswerRow{"ESC v off line", "offline", 3, offLine},
+                                           AnswerRow{"ESC v no answer", "none", 3, noPrinter}),
+                         rowName<::testing::TestParamInfo<AnswerRow>>);
+
+} // namespace
