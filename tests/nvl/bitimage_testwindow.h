@@ -4,27 +4,15 @@
 #include "core/messages.h"
 #include "ipedit/ipedit.h"
 #include "nvl/nvf.h"
-#include "support/messagerecorder.h"
-#include "support/programwindows.h"
-#include "support/testenvironment.h"
+#include "support/programtest.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 // The program's windows as at start-up, with a private device map and recorded message boxes, for the
 // tests of the NV logo window's bit image, export and cutter test commands.
-class NvWindowTest : public ::testing::Test {
+class NvWindowTest : public ProgramTest {
   protected:
-    TestEnvironment environment;
-    MessageRecorder recorder;
-    ProgramWindows windows;
-
-    // Chooses a port of the main window's list as the user would ("LPT1", "COM5", "Ethernet").
-    static void choosePort(const QString &name) {
-        const int index = Form1->dk->findText(name);
-        ASSERT_GE(index, 0) << name.toStdString();
-        Form1->dk->setCurrentIndex(index);
-    }
     static void noPort() { Form1->dk->setCurrentIndex(-1); }
     // Chooses "Ethernet" with the loopback address, so no send leaves this machine.
     static void chooseLoopbackNetwork() {

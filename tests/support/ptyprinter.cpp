@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
-#include <poll.h>
 #include <stdexcept>
 #include <stdlib.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -24,62 +24,33 @@ PtyPrinter::PtyPrinter(const TestEnvironment &environment, const QString &portNa
     ::cfmakeraw(&raw); // no echo of replies before the program has set the line up
     ::tcsetattr(slaveHold, TCSANOW, &raw);
     environment.linkPort(portName, slave);
-    reader = std::thread([this] { collect(); });
+    startCollecting(master, [this] {
+        if (readAvailable(master, [this] { answerRequests(); }) && readPauseMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(readPauseMs));
+    });
 }
 
 PtyPrinter::~PtyPrinter() {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        stopping = true;
-    }
-    reader.join();
+    stopCollecting();
     releaseOutput();
     ::close(slaveHold);
     ::close(master);
 }
 
-void PtyPrinter::collect() {
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (stopping)
-                return;
-        }
-        pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, 20) <= 0 || (p.revents & POLLIN) == 0)
+void PtyPrinter::answerRequests() {
+    while (!request.isEmpty()) {
+        const qsizetype at = data.indexOf(request, answeredUpTo);
+        if (at < 0)
+            return;
+        answeredUpTo = at + request.size();
+        if (replies.isEmpty())
             continue;
-        char buffer[4096];
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0)
-            continue;
-        std::lock_guard<std::mutex> lock(mutex);
-        data.append(buffer, n);
-        while (!request.isEmpty()) {
-            const qsizetype at = data.indexOf(request, answeredUpTo);
-            if (at < 0)
-                break;
-            answeredUpTo = at + request.size();
-            if (!replies.isEmpty()) {
-                const QByteArray reply = replies.takeFirst();
-                if (!reply.isEmpty() && ::write(master, reply.constData(), reply.size()) < 0)
-                    return;
-            }
+        const QByteArray reply = replies.takeFirst();
+        if (!reply.isEmpty() && ::write(master, reply.constData(), reply.size()) < 0) {
+            request.clear(); // the line is gone: nothing more to answer
+            return;
         }
-        arrived.notify_all();
-        if (readPauseMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(readPauseMs));
     }
-}
-
-QByteArray PtyPrinter::waitForBytes(qsizetype count, int timeoutMs) {
-    std::unique_lock<std::mutex> lock(mutex);
-    arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return data.size() >= count; });
-    return data;
-}
-
-QByteArray PtyPrinter::received() {
-    std::lock_guard<std::mutex> lock(mutex);
-    return data;
 }
 
 void PtyPrinter::answer(const QByteArray &requestBytes, const QList<QByteArray> &replyList) {
