@@ -66,55 +66,80 @@ PortChoice TForm1::portChoice(NameSource names) const {
 void TForm1::createVisibleControls() {
     const QFont arial14 = pixelFont(QStringLiteral("Arial"), 14);
     const QFont arial19 = pixelFont(QStringLiteral("Arial"), 19);
+    QFont arialBold20 = pixelFont(QStringLiteral("Arial"), 20);
+    arialBold20.setBold(true);
     const QFont sans13 = pixelFont(QStringLiteral("MS Sans Serif"), 13);
     const QFont sans19 = pixelFont(QStringLiteral("MS Sans Serif"), 19);
     QPalette blue;
     blue.setColor(QPalette::Text, Qt::blue);
     blue.setColor(QPalette::ButtonText, Qt::blue);
 
-    Label1 = place(new QLabel(QStringLiteral("Port:"), this), "Label1", 18, 12, 30, 16);
-    Label1->setFont(arial14);
-    dk = place(new TComboBox(this), "dk", 18, 32, 159, 30);
-    dk->setFont(arial19);
+    // Made in the layout's order, which is also the order of the focus chain; without a font or palette a
+    // control takes the window's.
+    const struct {
+        QWidget *control;
+        const char *name;
+        QRect box;
+        const QFont *font;
+        const QPalette *palette;
+    } controls[] = {
+        // clang-format off
+        {Label1 = new QLabel(QStringLiteral("Port:"), this), "Label1", {18, 12, 30, 16}, &arial14, nullptr},
+        {dk = new TComboBox(this), "dk", {18, 32, 159, 30}, &arial19, nullptr},
+        {Label4 = new QLabel(QStringLiteral("Baudrate:"), this), "Label4", {192, 12, 62, 16}, &arial14,
+         nullptr},
+        {sd = new TComboBox(this), "sd", {192, 32, 145, 30}, &arial19, nullptr},
+        {Label16 = new QLabel(QStringLiteral("IP Address:"), this), "Label16", {352, 12, 72, 16}, &arial14,
+         nullptr},
+        {IPE = new TIPEdit(this), "IPE", {352, 32, 193, 30}, &arialBold20, nullptr},
+        {Autocb = new TComboBox(this), "Autocb", {32, 111, 249, 24}, &sans13, &blue},
+        {Button6 = new QPushButton(QStringLiteral("Auto Disconnect Set"), this), "Button6",
+         {288, 92, 241, 65}, &sans19, &blue},
+        {Button7 = new QPushButton(QStringLiteral("Close"), this), "Button7", {32, 204, 497, 73}, &sans19,
+         nullptr},
+        {StatusBar1 = new QStatusBar(this), "StatusBar1", {0, 358, 558, 27}, nullptr, nullptr},
+        {Label3 = new QLabel(this), "Label3", {0, 0, 0, 0}, nullptr, nullptr},
+        {Button5 = new QPushButton(QStringLiteral("Auto disconnect mode OFF"), this), "Button5",
+         {288, 160, 241, 40}, nullptr, nullptr},
+        {QButton = new QPushButton(QStringLiteral("退出(&Q)"), this), "QButton", {32, 290, 120, 30}, nullptr,
+         nullptr},
+        // clang-format on
+    };
+    for (const auto &c : controls) {
+        place(c.control, c.name, c.box);
+        if (c.font)
+            c.control->setFont(*c.font);
+        if (c.palette)
+            c.control->setPalette(*c.palette);
+    }
+
+    const struct {
+        QPushButton *button;
+        void (TForm1::*handler)();
+    } clicks[] = {{Button6, &TForm1::Button6Click},
+                  {Button7, &TForm1::Button7Click},
+                  {Button5, &TForm1::Button5Click},
+                  {QButton, &TForm1::QButtonClick}};
+    for (const auto &c : clicks)
+        onClick(c.button, this, c.handler);
+    // Part of the layout, but not of the window the user sees.
+    hidden(Button5);
+    hidden(QButton);
+
     for (int index = 0; index < portItemCount; ++index)
         dk->addItem(portItemText(index));
     dk->setMaxVisibleItems(15);
     dk->setCurrentIndex(0);
-
-    Label4 = place(new QLabel(QStringLiteral("Baudrate:"), this), "Label4", 192, 12, 62, 16);
-    Label4->setFont(arial14);
-    sd = place(new TComboBox(this), "sd", 192, 32, 145, 30);
-    sd->setFont(arial19);
     sd->addItems(rateItems);
     sd->setCurrentIndex(3);
     connect(sd, &TComboBox::userChange, this, [this] { guarded([this] { sdChange(); }); });
-
-    Label16 = place(new QLabel(QStringLiteral("IP Address:"), this), "Label16", 352, 12, 72, 16);
-    Label16->setFont(arial14);
-    IPE = place(new TIPEdit(this), "IPE", 352, 32, 193, 30);
-    QFont ipFont = pixelFont(QStringLiteral("Arial"), 20);
-    ipFont.setBold(true);
-    IPE->setFont(ipFont);
     IPE->setFontColor(Qt::red);
     IPE->setIPString(QStringLiteral("192.168.123.100"));
-
-    Autocb = place(new TComboBox(this), "Autocb", 32, 111, 249, 24);
-    Autocb->setFont(sans13);
-    Autocb->setPalette(blue);
     Autocb->addItems(autoDisconnectItems());
     Autocb->setMaxVisibleItems(20);
     Autocb->setCurrentIndex(0);
 
-    Button6 =
-        place(new QPushButton(QStringLiteral("Auto Disconnect Set"), this), "Button6", 288, 92, 241, 65);
-    Button6->setFont(sans19);
-    Button6->setPalette(blue);
-    onClick(Button6, this, &TForm1::Button6Click);
-    Button7 = place(new QPushButton(QStringLiteral("Close"), this), "Button7", 32, 204, 497, 73);
-    Button7->setFont(sans19);
-    onClick(Button7, this, &TForm1::Button7Click);
-
-    StatusBar1 = place(new QStatusBar(this), "StatusBar1", 0, 358, 558, 27);
+    // The panels never take the focus; their place in the focus chain does not matter.
     StatusBar1->setSizeGripEnabled(false);
     const int panelWidths[] = {200, 200, 50};
     for (int i = 0; i < 3; ++i) {
@@ -124,15 +149,6 @@ void TForm1::createVisibleControls() {
         StatusPanels[i]->setFixedWidth(panelWidths[i]);
         StatusBar1->addWidget(StatusPanels[i]);
     }
-
-    Label3 = place(new QLabel(this), "Label3", 0, 0, 0, 0);
-    Button5 = place(new QPushButton(QStringLiteral("Auto disconnect mode OFF"), this), "Button5", 288, 160,
-                    241, 40);
-    Button5->hide();
-    onClick(Button5, this, &TForm1::Button5Click);
-    QButton = place(new QPushButton(QStringLiteral("退出(&Q)"), this), "QButton", 32, 290, 120, 30);
-    QButton->hide();
-    onClick(QButton, this, &TForm1::QButtonClick);
 
     setTabOrder(dk, sd);
     setTabOrder(sd, IPE);

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 // Fixed layouts give font heights in pixels.
@@ -19,6 +20,10 @@ Control *place(Control *control, const char *name, int left, int top, int width,
     control->setObjectName(QLatin1String(name));
     control->setGeometry(left, top, width, height);
     return control;
+}
+
+template <class Control> Control *place(Control *control, const char *name, const QRect &box) {
+    return place(control, name, box.x(), box.y(), box.width(), box.height());
 }
 
 // Hides a control of the shipped layout that starts hidden.

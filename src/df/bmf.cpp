@@ -69,9 +69,7 @@ void Tbmf::createControls() {
                             row.top, 257, 33);
         (*row.button)->setFont(commandFont);
         onClick(*row.button, this, row.handler);
-        const QRect &box = row.editBox;
-        *row.edit = place(new QLineEdit(QStringLiteral("0"), this), row.editName, box.x(), box.y(),
-                          box.width(), box.height());
+        *row.edit = place(new QLineEdit(QStringLiteral("0"), this), row.editName, row.editBox);
         (*row.edit)->setFont(*row.editFont);
         (*row.edit)->setPalette(blue);
         // Labels take the size of their text.

@@ -26,6 +26,18 @@ constexpr int pictureTop = 40;
 constexpr int downloadPauseAfterSendMs = 10;
 constexpr int downloadPauseAfterCloseMs = 100;
 
+// One control of a table: made in its row, so that the rows' order is the order of creation.
+struct ControlPlace {
+    QWidget *control;
+    const char *name;
+    QRect box;
+};
+
+void placeAll(std::initializer_list<ControlPlace> table) {
+    for (const ControlPlace &row : table)
+        place(row.control, row.name, row.box);
+}
+
 } // namespace
 
 Tnvf::Tnvf(QWidget *parent)
@@ -41,21 +53,18 @@ Tnvf::Tnvf(QWidget *parent)
 }
 
 void Tnvf::createControls() {
-    Image1 = place(new TImage(this), "Image1", pictureLeft, pictureTop, 0, 0);
-    Image1->setPicture(nvLogoSample());
-
-    Label1 =
-        place(new QLabel(QStringLiteral("位图大小: 1176 字节"), this), "Label1", pictureLeft, 16, 400, 16);
-    QPalette red = Label1->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    Label1->setPalette(red);
-
-    BitBtn1 = place(new QPushButton(QStringLiteral("打开BMP文件"), this), "BitBtn1", 16, 16, 241, 33);
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    Button2 = place(new QPushButton(QStringLiteral("下载NV Logo"), this), "Button2", 16, 56, 241, 33);
-    Button3 = place(new QPushButton(QStringLiteral("打印NV Logo"), this), "Button3", 16, 96, 241, 33);
-    RadioGroup1 =
-        place(new QGroupBox(QStringLiteral("打印时大小缩放"), this), "RadioGroup1", 16, 136, 241, 121);
+    // Each table is made in the layout's order, which is also the order of the focus chain; the scaling
+    // choices go into their group before the next control is made.
+    placeAll({
+        // clang-format off
+        {Image1 = new TImage(this), "Image1", {pictureLeft, pictureTop, 0, 0}},
+        {Label1 = new QLabel(QStringLiteral("位图大小: 1176 字节"), this), "Label1", {pictureLeft, 16, 400, 16}},
+        {BitBtn1 = new QPushButton(QStringLiteral("打开BMP文件"), this), "BitBtn1", {16, 16, 241, 33}},
+        {Button2 = new QPushButton(QStringLiteral("下载NV Logo"), this), "Button2", {16, 56, 241, 33}},
+        {Button3 = new QPushButton(QStringLiteral("打印NV Logo"), this), "Button3", {16, 96, 241, 33}},
+        {RadioGroup1 = new QGroupBox(QStringLiteral("打印时大小缩放"), this), "RadioGroup1", {16, 136, 241, 121}},
+        // clang-format on
+    });
     RadioGroup1Items = new QButtonGroup(RadioGroup1);
     auto *scalings = new QVBoxLayout(RadioGroup1);
     for (const QString &item : {QStringLiteral("原始大小"), QStringLiteral("双倍宽"),
@@ -64,11 +73,20 @@ void Tnvf::createControls() {
         scalings->addWidget(button);
         RadioGroup1Items->addButton(button, RadioGroup1Items->buttons().size());
     }
+    placeAll({
+        // clang-format off
+        {Button5 = new QPushButton(QStringLiteral("清除NV Logo"), this), "Button5", {16, 264, 241, 33}},
+        {RadioButton5 = new QRadioButton(QStringLiteral("原始"), this), "RadioButton5", {16, 304, 100, 17}},
+        {RadioButton6 = new QRadioButton(QStringLiteral("变换后"), this), "RadioButton6", {136, 304, 100, 17}},
+        // clang-format on
+    });
+    Image1->setPicture(nvLogoSample());
+    QPalette red = Label1->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    Label1->setPalette(red);
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     RadioGroup1Items->button(0)->setChecked(true);
-    Button5 = place(new QPushButton(QStringLiteral("清除NV Logo"), this), "Button5", 16, 264, 241, 33);
-    RadioButton5 = place(new QRadioButton(QStringLiteral("原始"), this), "RadioButton5", 16, 304, 100, 17);
     RadioButton5->setEnabled(false);
-    RadioButton6 = place(new QRadioButton(QStringLiteral("变换后"), this), "RadioButton6", 136, 304, 100, 17);
     RadioButton6->setChecked(true);
 
     QLineEdit **edits[8] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8};
@@ -84,11 +102,18 @@ void Tnvf::createControls() {
     }
     Edit2->setText(QStringLiteral("1"));
     Edit3->setText(QStringLiteral("1"));
-    Edit9 = hidden(place(new QLineEdit(QStringLiteral("c:\\hex.bin"), this), "Edit9", 16, 434, 241, 22));
-    Edit10 = hidden(place(new QLineEdit(QStringLiteral("$00800000"), this), "Edit10", 16, 460, 117, 22));
-    Edit11 = hidden(place(new QLineEdit(QStringLiteral("0"), this), "Edit11", 140, 460, 60, 22));
-    hcb = hidden(place(new QCheckBox(QStringLiteral("HEX"), this), "hcb", 206, 462, 51, 18));
-
+    // The download's file, threshold and trim: the user never sees them.
+    for (const ControlPlace &row : {
+             // clang-format off
+             ControlPlace{Edit9 = new QLineEdit(QStringLiteral("c:\\hex.bin"), this), "Edit9",
+                          {16, 434, 241, 22}},
+             ControlPlace{Edit10 = new QLineEdit(QStringLiteral("$00800000"), this), "Edit10",
+                          {16, 460, 117, 22}},
+             ControlPlace{Edit11 = new QLineEdit(QStringLiteral("0"), this), "Edit11", {140, 460, 60, 22}},
+             ControlPlace{hcb = new QCheckBox(QStringLiteral("HEX"), this), "hcb", {206, 462, 51, 18}},
+             // clang-format on
+         })
+        hidden(place(row.control, row.name, row.box));
     Button1 = place(new QPushButton(QStringLiteral("关闭"), this), "Button1", 16, 488, 241, 33);
 
     const struct {

@@ -1,7 +1,10 @@
 #include "support/gtestqt.h"
 #include "windowfixture.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
+#include <QTest>
 
 namespace {
 
@@ -183,3 +186,23 @@ TEST_F(NvWindowTest, AFileThatCannotBeLoadedLeavesPictureAndDisplaysAsTheyWere) 
 }
 
 } // namespace
+
+TEST_F(NvWindowTest, KeyboardReachesTheVisibleControlsInOrder) {
+    nvf->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nvf));
+    nvf->BitBtn1->setFocus();
+    QStringList order;
+    for (int step = 0; step < 8; ++step) {
+        const QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        order << (focused->objectName().isEmpty() ? qobject_cast<const QAbstractButton *>(focused)->text()
+                                                  : focused->objectName());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    // The scaling group takes one stop, at its chosen item; the hidden and disabled controls none.
+    const QStringList expected{QStringLiteral("BitBtn1"), QStringLiteral("Button2"),
+                               QStringLiteral("Button3"), QStringLiteral("原始大小"),
+                               QStringLiteral("Button5"), QStringLiteral("RadioButton6"),
+                               QStringLiteral("Button1"), QStringLiteral("BitBtn1")};
+    EXPECT_EQ(order, expected);
+}
