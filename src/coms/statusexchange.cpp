@@ -25,9 +25,13 @@ class ClosingPort {
 
 QByteArray exchangeStatus(TComPort &port, const QString &portName, const QString &rateText,
                           const QByteArray &request) {
-    const ClosingPort closing(port);
     port.setPort(portName);
     port.setBaudRate(rateFromText(rateText));
+    return exchangeStatus(port, request);
+}
+
+QByteArray exchangeStatus(TComPort &port, const QByteArray &request) {
+    const ClosingPort closing(port);
     port.Open();
     QByteArray reply;
     for (int round = 0; round < statusRounds; ++round) {

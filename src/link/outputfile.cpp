@@ -33,7 +33,8 @@ QString ioErrorText(int code) {
 
 } // namespace
 
-EInOutError::EInOutError(int code) : KqError(ioErrorText(code)), errorCode(code) {}
+EInOutError::EInOutError(int code, int systemError)
+    : KqError(ioErrorText(code)), errorCode(code), reason(systemError) {}
 
 int fileErrorCode(int err, bool creating) {
     switch (err) {
@@ -81,8 +82,10 @@ void OutputFile::rewrite() {
         flags |= O_CREAT;
     const QByteArray name = path.toLocal8Bit();
     const int opened = name.isEmpty() ? -1 : ::open(name.constData(), flags, 0666);
-    if (opened < 0)
-        throw EInOutError(fileErrorCode(name.isEmpty() ? ENOENT : errno, creating));
+    if (opened < 0) {
+        const int err = name.isEmpty() ? ENOENT : errno;
+        throw EInOutError(fileErrorCode(err, creating), err);
+    }
     ::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK);
     fd = opened;
 }
@@ -97,7 +100,7 @@ void OutputFile::write(const QByteArray &bytes) {
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            throw EInOutError(fileErrorCode(errno, false));
+            throw EInOutError(fileErrorCode(errno, false), errno);
         }
         data += written;
         left -= written;
@@ -116,7 +119,7 @@ void OutputFile::close() {
     const int closing = fd;
     fd = -1;
     if (::close(closing) != 0 && errno != EINTR)
-        throw EInOutError(fileErrorCode(errno, false));
+        throw EInOutError(fileErrorCode(errno, false), errno);
 }
 
 void OutputFile::release() noexcept {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "targets.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// kqctl's one use of the printer link: every byte kqctl sends or reads goes through here.
+
+// One send: a route opened, the bytes written, the route closed.
+struct Send {
+    QByteArray bytes;
+    int networkPauseAfterSendMs = 5; // as the window's route, before the connection closes
+};
+
+struct Outcome {
+    bool ok = false;
+    QString error;    // the cause in plain words, with the system's reason
+    qint64 sent = 0;  // bytes delivered
+    QByteArray reply; // bytes read back, for an exchange
+};
+
+// The network library's timeouts, in seconds.
+inline constexpr int connectTimeoutS = 5;
+inline constexpr int sendTimeoutS = 7;
+
+// Sends each of sends over a route opened afresh; stops at the first failure.
+Outcome deliver(const Target &target, const SerialSettings &serial, const QList<Send> &sends);
+
+// The status exchange: over a serial line as the window does it (rounds of request, 30 ms, one byte
+// taken, 20 ms); over the network the same rounds, each waiting at most replyTimeoutMs for its byte and
+// ending at the first round without one. A parallel target has nothing to read from: the caller
+// refuses it.
+Outcome exchange(const Target &target, const SerialSettings &serial, const QByteArray &request,
+                 int replyTimeoutMs);
+
+// The system's text for an errno, in lower case ("permission denied").
+QString systemReason(int err);
