@@ -26,9 +26,13 @@ class NetPrinter {
     // Waits (bounded) until count connections have ended; returns the bytes of every ended connection.
     QList<QByteArray> waitForConnections(int count, int timeoutMs = 5000);
     int acceptedCount();
+    // In Record mode: each time request arrives on a connection, the next reply of the list is sent back
+    // on it (an empty reply sends nothing); past the end of the list nothing is sent.
+    void answer(const QByteArray &request, const QList<QByteArray> &replies);
 
   private:
     void serve();
+    void answerRequests(int connection, const QByteArray &bytes, qsizetype &answeredUpTo);
 
     Mode mode;
     int listener = -1;
@@ -38,5 +42,7 @@ class NetPrinter {
     std::condition_variable ended;
     QList<QByteArray> finished;
     int accepted = 0;
+    QByteArray request;
+    QList<QByteArray> replies;
     bool stopping = false;
 };
