@@ -23,8 +23,9 @@ int wordArgument(const QString &word, const QStringList &words, const QString &w
     for (int i = 0; i < words.size(); ++i)
         if (word.compare(words[i], Qt::CaseInsensitive) == 0)
             return i;
-    throw UsageError{
-        QStringLiteral("%1: '%2' is not one of %3").arg(what, word, words.join(QStringLiteral(", ")))};
+    const QString refused =
+        QStringLiteral("'%1' is not one of %2").arg(word, words.join(QStringLiteral(", ")));
+    throw UsageError{what.isEmpty() ? refused : what + QStringLiteral(": ") + refused};
 }
 
 void expectArguments(const QStringList &arguments, int least, int most) {

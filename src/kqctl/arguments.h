@@ -19,7 +19,8 @@ struct Refusal {
 int integerArgument(const QString &text);
 // A floating-point number as the window's fields read one.
 double floatArgument(const QString &text);
-// The index of word in words (ignoring case); a UsageError naming what and the words otherwise.
+// The index of word in words (ignoring case); a UsageError naming what (if not empty) and the words
+// otherwise.
 int wordArgument(const QString &word, const QStringList &words, const QString &what);
 // Checks the count of positional arguments.
 void expectArguments(const QStringList &arguments, int least, int most);

@@ -41,7 +41,7 @@ Plan nvLogo(const Invocation &invocation) {
                                  QStringLiteral("clear")};
     expectArguments(invocation.arguments, 1, 2);
     const QCommandLineParser &options = invocation.options;
-    switch (wordArgument(invocation.arguments[0], actions, QStringLiteral("nv-logo"))) {
+    switch (wordArgument(invocation.arguments[0], actions, QString())) {
     case 0: {
         expectArguments(invocation.arguments, 2, 2);
         const QImage image = picture(invocation.arguments[1]);
@@ -74,7 +74,7 @@ Plan bitImage(const Invocation &invocation) {
     const QStringList actions = {QStringLiteral("define"), QStringLiteral("print")};
     expectArguments(invocation.arguments, 1, 2);
     const QCommandLineParser &options = invocation.options;
-    if (wordArgument(invocation.arguments[0], actions, QStringLiteral("bit-image")) == 1) {
+    if (wordArgument(invocation.arguments[0], actions, QString()) == 1) {
         expectArguments(invocation.arguments, 1, 1);
         const QStringList modes = {QStringLiteral("once"), QStringLiteral("all-modes")};
         const bool allModes =

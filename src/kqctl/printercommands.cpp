@@ -25,7 +25,7 @@ Command listChoice(const QString &name, const QStringList &words, const QString 
                    QByteArray (*builder)(int)) {
     return {name, words.join(QLatin1Char('|')), summary, Action::Send, {}, [=](const Invocation &invocation) {
                 expectArguments(invocation.arguments, 1, 1);
-                return sendPlan(builder(wordArgument(invocation.arguments[0], words, name)));
+                return sendPlan(builder(wordArgument(invocation.arguments[0], words, QString())));
             }};
 }
 
@@ -35,8 +35,7 @@ Plan autoDisconnect(const Invocation &invocation) {
                                QStringLiteral("3"),   QStringLiteral("4"), QStringLiteral("5"),
                                QStringLiteral("6"),   QStringLiteral("7"), QStringLiteral("8"),
                                QStringLiteral("9")};
-    return sendPlan(
-        autoDisconnectCommand(wordArgument(invocation.arguments[0], items, QStringLiteral("minutes"))));
+    return sendPlan(autoDisconnectCommand(wordArgument(invocation.arguments[0], items, QString())));
 }
 
 Plan printTest(const Invocation &invocation) {

@@ -25,8 +25,13 @@ QString Target::label() const {
     if (kind == TargetKind::Network)
         return QStringLiteral("%1:%2").arg(name).arg(port);
     if (portNamePattern.match(name).hasMatch()) {
-        const QString canonical = QFileInfo(device).canonicalFilePath();
-        return QStringLiteral("%1 (%2)").arg(name, canonical.isEmpty() ? device : canonical);
+        // Where the entry leads, also when that is missing.
+        const QFileInfo entry(device);
+        const QString canonical = entry.canonicalFilePath();
+        const QString shown = !canonical.isEmpty() ? canonical
+                              : entry.isSymLink()  ? entry.symLinkTarget()
+                                                   : device;
+        return QStringLiteral("%1 (%2)").arg(name, shown);
     }
     return name;
 }

@@ -49,7 +49,7 @@ Plan led(const Invocation &invocation) {
     const QStringList actions = {QStringLiteral("price"), QStringLiteral("total"),
                                  QStringLiteral("clear"), QStringLiteral("clear-line"),
                                  QStringLiteral("init"),  QStringLiteral("amount")};
-    const int action = wordArgument(invocation.arguments[0], actions, QStringLiteral("led"));
+    const int action = wordArgument(invocation.arguments[0], actions, QString());
     expectArguments(invocation.arguments, action == 5 ? 2 : 1, action == 5 ? 2 : 1);
     switch (action) {
     case 0:
