@@ -5,6 +5,7 @@
 #include "app/sharedstate.h"
 #include "nvl/fixturepictures.h"
 #include "service/impacttest.h"
+#include "silentlistener.h"
 #include "support/deviceprinter.h"
 #include "support/gtestqt.h"
 #include "support/netprinter.h"
@@ -158,6 +159,14 @@ TEST_F(KqctlProgram, APrinterThatResetsTheConnectionFailsTheSend) {
     EXPECT_TRUE(run.errLines().first().startsWith(loopback(resetting) + QStringLiteral(": ")));
     EXPECT_TRUE(run.errLines().first().endsWith(QStringLiteral("connection reset by peer")))
         << run.err.toStdString();
+}
+
+TEST_F(KqctlProgram, APrinterThatDoesNotAnswerIsGivenFiveSeconds) {
+    const SilentListener silent;
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(silent.port());
+    const KqctlRun run = runKqctl({QStringLiteral("-H"), host, QStringLiteral("cut")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errLines().value(0), host + QStringLiteral(": no connection within 5 s"));
 }
 
 struct Refused {
