@@ -18,6 +18,31 @@
 namespace {
 
 constexpr int networkPauseAfterOpenMs = 5;
+constexpr qsizetype progressPiece = 16384;
+
+// Writes bytes whole, or in pieces with progress told after each.
+template <class Write>
+void writeTracked(const QByteArray &bytes, const Progress &progress, qint64 &done, qint64 total,
+                  Write write) {
+    if (!progress) {
+        write(bytes);
+        done += bytes.size();
+        return;
+    }
+    for (qsizetype at = 0; at < bytes.size(); at += progressPiece) {
+        const QByteArray piece = bytes.mid(at, progressPiece);
+        write(piece);
+        done += piece.size();
+        progress(done, total);
+    }
+}
+
+qint64 totalOf(const QList<Send> &sends) {
+    qint64 total = 0;
+    for (const Send &send : sends)
+        total += send.bytes.size();
+    return total;
+}
 
 // The group that may open a device, for the hint after "permission denied".
 QString deviceGroup(const QString &device) {
@@ -88,8 +113,9 @@ QString sendFailure(int err) {
     return QStringLiteral("send failed: %1").arg(systemReason(err));
 }
 
-Outcome deliverParallel(const Target &target, const QList<Send> &sends) {
+Outcome deliverParallel(const Target &target, const QList<Send> &sends, const Progress &progress) {
     Outcome outcome;
+    const qint64 total = totalOf(sends);
     for (const Send &send : sends) {
         OutputFile file;
         file.assign(target.device);
@@ -100,13 +126,13 @@ Outcome deliverParallel(const Target &target, const QList<Send> &sends) {
             return outcome;
         }
         try {
-            file.write(send.bytes);
+            writeTracked(send.bytes, progress, outcome.sent, total,
+                         [&](const QByteArray &bytes) { file.write(bytes); });
             file.close();
         } catch (const EInOutError &error) {
             outcome.error = QStringLiteral("cannot write: %1").arg(reasonOr(error));
             return outcome;
         }
-        outcome.sent += send.bytes.size();
     }
     outcome.ok = true;
     return outcome;
@@ -118,16 +144,18 @@ void setUp(TComPort &port, const Target &target, const SerialSettings &serial) {
     port.setFlowControl(serial.flow);
 }
 
-Outcome deliverSerial(const Target &target, const SerialSettings &serial, const QList<Send> &sends) {
+Outcome deliverSerial(const Target &target, const SerialSettings &serial, const QList<Send> &sends,
+                      const Progress &progress) {
     Outcome outcome;
+    const qint64 total = totalOf(sends);
     TComPort port;
     try {
         setUp(port, target, serial);
         for (const Send &send : sends) {
             port.Open();
-            port.Write(send.bytes);
+            writeTracked(send.bytes, progress, outcome.sent, total,
+                         [&](const QByteArray &bytes) { port.Write(bytes); });
             port.Close();
-            outcome.sent += send.bytes.size();
         }
     } catch (const EComPort &error) {
         outcome.error = serialFailure(target, error);
@@ -137,8 +165,9 @@ Outcome deliverSerial(const Target &target, const SerialSettings &serial, const 
     return outcome;
 }
 
-Outcome deliverNetwork(const Target &target, const QList<Send> &sends) {
+Outcome deliverNetwork(const Target &target, const QList<Send> &sends, const Progress &progress) {
     Outcome outcome;
+    const qint64 total = totalOf(sends);
     const QByteArray address = resolve(target.name, &outcome.error);
     if (address.isEmpty())
         return outcome;
@@ -150,13 +179,19 @@ Outcome deliverNetwork(const Target &target, const QList<Send> &sends) {
             return outcome;
         }
         QThread::msleep(networkPauseAfterOpenMs);
-        if (const int err = connection.send(send.bytes.constData(), static_cast<int>(send.bytes.size()))) {
+        const qint64 before = outcome.sent;
+        int err = 0;
+        writeTracked(send.bytes, progress, outcome.sent, total, [&](const QByteArray &bytes) {
+            if (err == 0)
+                err = connection.send(bytes.constData(), static_cast<int>(bytes.size()));
+        });
+        if (err != 0) {
             outcome.error = sendFailure(err);
+            outcome.sent = before; // what the printer took of this send is unknown
             return outcome;
         }
         QThread::msleep(static_cast<unsigned long>(send.networkPauseAfterSendMs));
         connection.close();
-        outcome.sent += send.bytes.size();
     }
     outcome.ok = true;
     return outcome;
@@ -196,16 +231,17 @@ QString systemReason(int err) {
     return text;
 }
 
-Outcome deliver(const Target &target, const SerialSettings &serial, const QList<Send> &sends) {
+Outcome deliver(const Target &target, const SerialSettings &serial, const QList<Send> &sends,
+                const Progress &progress) {
     switch (target.kind) {
     case TargetKind::Parallel:
-        return deliverParallel(target, sends);
+        return deliverParallel(target, sends, progress);
     case TargetKind::Serial:
-        return deliverSerial(target, serial, sends);
+        return deliverSerial(target, serial, sends, progress);
     case TargetKind::Network:
         break;
     }
-    return deliverNetwork(target, sends);
+    return deliverNetwork(target, sends, progress);
 }
 
 Outcome exchange(const Target &target, const SerialSettings &serial, const QByteArray &request,

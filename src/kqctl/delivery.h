@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 
 // kqctl's one use of the printer link: every byte kqctl sends or reads goes through here.
 
@@ -25,8 +26,13 @@ struct Outcome {
 inline constexpr int connectTimeoutS = 5;
 inline constexpr int sendTimeoutS = 7;
 
-// Sends each of sends over a route opened afresh; stops at the first failure.
-Outcome deliver(const Target &target, const SerialSettings &serial, const QList<Send> &sends);
+// Told the bytes delivered so far of all sends, and their total.
+using Progress = std::function<void(qint64 done, qint64 total)>;
+
+// Sends each of sends over a route opened afresh; stops at the first failure. With progress, the bytes
+// go out in pieces (the same bytes in the same order) and progress is told after each.
+Outcome deliver(const Target &target, const SerialSettings &serial, const QList<Send> &sends,
+                const Progress &progress = {});
 
 // The status exchange: over a serial line as the window does it (rounds of request, 30 ms, one byte
 // taken, 20 ms); over the network the same rounds, each waiting at most replyTimeoutMs for its byte and

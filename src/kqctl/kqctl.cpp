@@ -3,6 +3,7 @@
 #include "arguments.h"
 #include "commands.h"
 #include "fleet.h"
+#include "progressbar.h"
 #include "report.h"
 
 #include "app/sharedstate.h"
@@ -167,14 +168,15 @@ struct Result {
     QString statusText;
 };
 
-Result serve(const Target &target, const Plan &plan, Action action, const SerialSettings &serial) {
+Result serve(const Target &target, const Plan &plan, Action action, const SerialSettings &serial,
+             const Progress &progress) {
     Result result;
     if (target.kind == TargetKind::Parallel && !plan.parallelRefusal.isEmpty()) {
         result.outcome.error = plan.parallelRefusal;
         return result;
     }
     if (action == Action::Send) {
-        result.outcome = deliver(target, serial, plan.sends);
+        result.outcome = deliver(target, serial, plan.sends, progress);
         return result;
     }
     result.outcome = exchange(target, serial, plan.request, plan.replyTimeoutMs);
@@ -219,7 +221,7 @@ void reportResult(const Target &target, const Result &result, const QString &com
 }
 
 int runCommand(const Command &command, const QStringList &words, const QCommandLineParser &global,
-               const GlobalOptions &options, QTextStream &out, QTextStream &err) {
+               const GlobalOptions &options, QTextStream &out, QTextStream &err, bool progressBars) {
     QCommandLineParser parser;
     parser.addOptions(command.options);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
@@ -268,11 +270,21 @@ int runCommand(const Command &command, const QStringList &words, const QCommandL
     if (all->isEmpty())
         return usage(err, QStringLiteral("no target: give -p PORT or -H HOST, or -n to see the bytes"));
 
+    // One target's long send shows a bar; a fleet shows a line per finished target instead.
+    std::optional<ProgressBar> bar;
+    if (progressBars && all->size() == 1 && command.action == Action::Send)
+        bar.emplace(err);
+    const Progress progress =
+        bar ? Progress([&](qint64 done, qint64 total) { bar->update(done, total); }) : Progress();
     std::vector<Result> results(static_cast<size_t>(all->size()));
     runBounded(
         static_cast<int>(all->size()), jobs,
-        [&](int i) { results[static_cast<size_t>(i)] = serve(all->at(i), plan, command.action, *serial); },
         [&](int i) {
+            results[static_cast<size_t>(i)] = serve(all->at(i), plan, command.action, *serial, progress);
+        },
+        [&](int i) {
+            if (bar)
+                bar->finish();
             reportResult(all->at(i), results[static_cast<size_t>(i)], commandLine, command.action, json, out,
                          err);
         });
@@ -295,7 +307,7 @@ int runCommand(const Command &command, const QStringList &words, const QCommandL
 
 } // namespace
 
-int runKqctl(const QStringList &arguments, QTextStream &out, QTextStream &err) {
+int runKqctl(const QStringList &arguments, QTextStream &out, QTextStream &err, bool progressBars) {
     setControlCharacters();
     const GlobalOptions options;
     QCommandLineParser parser;
@@ -307,7 +319,7 @@ int runKqctl(const QStringList &arguments, QTextStream &out, QTextStream &err) {
         if (words.size() > 1)
             if (const Command *command = findCommand(words[1]))
                 return runCommand(*command, {command->name, QStringLiteral("--help")}, parser, options, out,
-                                  err);
+                                  err, progressBars);
         out << globalHelp(parser);
         out.flush();
         return exitSuccess;
@@ -322,5 +334,5 @@ int runKqctl(const QStringList &arguments, QTextStream &out, QTextStream &err) {
     const Command *command = findCommand(words[0]);
     if (command == nullptr)
         return usage(err, QStringLiteral("'%1' is not a command").arg(words[0]));
-    return runCommand(*command, words, parser, options, out, err);
+    return runCommand(*command, words, parser, options, out, err, progressBars);
 }

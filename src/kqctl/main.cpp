@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
@@ -9,5 +10,5 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral(KQCTL_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return runKqctl(QCoreApplication::arguments().mid(1), out, err);
+    return runKqctl(QCoreApplication::arguments().mid(1), out, err, ::isatty(STDERR_FILENO) == 1);
 }

@@ -14,8 +14,15 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <memory>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -167,6 +174,64 @@ TEST_F(KqctlProgram, APrinterThatDoesNotAnswerIsGivenFiveSeconds) {
     const KqctlRun run = runKqctl({QStringLiteral("-H"), host, QStringLiteral("cut")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errLines().value(0), host + QStringLiteral(": no connection within 5 s"));
+}
+
+// A send to a device that takes its bytes slowly, with kqctl's stderr on a terminal.
+TEST_F(KqctlProgram, ALongSendShowsAProgressBarOnATerminal) {
+    const QByteArray payload(512 * 1024, 'H');
+    const QString raw = writeFile(environment.path(QStringLiteral("long.bin")), payload);
+    const QString fifo = environment.path(QStringLiteral("slow-printer"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const int printer = ::open(fifo.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    ASSERT_TRUE(printer >= 0 && terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+    const QByteArray terminalName = ::ptsname(terminal);
+
+    QProcess kqctl;
+    kqctl.setChildProcessModifier([terminalName] {
+        const int slave = ::open(terminalName.constData(), O_RDWR | O_NOCTTY);
+        ::dup2(slave, STDERR_FILENO);
+    });
+    kqctl.start(QStringLiteral(KQCTL_BINARY),
+                {QStringLiteral("-p"), fifo, QStringLiteral("raw"), QStringLiteral("--file"), raw});
+    QByteArray arrived;
+    QByteArray shown;
+    // Take the bytes a piece at a time, each time waiting up to 20 ms for the terminal to show something,
+    // until the bar is there; then take the rest at once. Bounded in count.
+    for (int round = 0; round < 5000 && arrived.size() < payload.size(); ++round) {
+        const bool barShown = shown.contains("\r[");
+        pollfd wait[] = {{printer, POLLIN, 0}, {terminal, POLLIN, 0}};
+        ::poll(barShown ? wait : wait + 1, barShown ? 2 : 1, 20);
+        char buffer[65536];
+        const ssize_t output = ::read(terminal, buffer, sizeof buffer);
+        if (output > 0)
+            shown.append(buffer, output);
+        const ssize_t n = ::read(printer, buffer, barShown ? sizeof buffer : 4096);
+        if (n > 0)
+            arrived.append(buffer, n);
+    }
+    ASSERT_TRUE(kqctl.waitForFinished(10000));
+    for (char buffer[4096];;) {
+        pollfd rest{terminal, POLLIN, 0};
+        if (::poll(&rest, 1, 0) <= 0)
+            break;
+        const ssize_t output = ::read(terminal, buffer, sizeof buffer);
+        if (output <= 0)
+            break;
+        shown.append(buffer, output);
+    }
+    ::close(printer);
+    ::close(terminal);
+    EXPECT_EQ(kqctl.exitCode(), 0);
+    EXPECT_EQ(arrived.size(), payload.size());
+    EXPECT_EQ(arrived, payload);
+    const QString bar = QString::fromUtf8(shown);
+    EXPECT_TRUE(
+        bar.contains(QRegularExpression(QStringLiteral("\\r\\[#* *\\] +[0-9]+%  [0-9]+ of 524288 bytes"))))
+        << shown.toStdString();
+    EXPECT_TRUE(bar.endsWith(QStringLiteral("\r\x1B[K"))) << shown.toStdString();
+    EXPECT_EQ(QString::fromUtf8(kqctl.readAllStandardOutput()),
+              fifo + QStringLiteral(": 524288 bytes sent\n"));
 }
 
 struct Refused {
