@@ -1,9 +1,139 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the program and its tests need; only what is missing.
+# Installs the packages a goal needs, only those missing:
+#   run      build and start the program (make run, make install)
+#   package  also what building the .deb needs (make package)
+#   test     also what the whole test suite needs (make test)
+#
+# Usage: install-deps.sh [--print] [--os-release FILE] [GOAL]      (GOAL: run, the default, package, test)
+#   --print            list the packages for this system, one a line, and install nothing
+#   --os-release FILE  describe the system by FILE instead of /etc/os-release (also: KQ_OS_RELEASE=FILE)
+# On a system this script has no package names for, or without apt, it prints what to install and the
+# plain cmake commands, and exits with status 2.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgtest-dev
-          fonts-wqy-microhei xvfb xdotool x11-utils)
+usage() {
+    echo "usage: $0 [--print] [--os-release FILE] [run|package|test]" >&2
+    exit 64
+}
+
+goal=run
+print_only=0
+os_release=${KQ_OS_RELEASE:-/etc/os-release}
+while [ $# -gt 0 ]; do
+    case $1 in
+    --print) print_only=1 ;;
+    --os-release)
+        [ $# -ge 2 ] || usage
+        os_release=$2
+        shift
+        ;;
+    run | package | test) goal=$1 ;;
+    *) usage ;;
+    esac
+    shift
+done
+
+# Package names by distribution: what every goal needs, then what each goal adds. `test` builds the .deb
+# too, so it takes the packaging tools as well.
+declare -A run_packages package_packages test_packages
+# Debian 12: Qt 6.4.
+run_packages[debian12]="cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev fonts-wqy-microhei"
+# Ubuntu 22.04: Qt 6.2 (older than the 6.4 the project is developed with), the serial port module under
+# its older name, and the OpenGL headers Qt 6.2's CMake files look for but its -dev package does not pull in.
+run_packages[ubuntu2204]="cmake g++ make pkg-config qt6-base-dev libqt6serialport6-dev libgl-dev fonts-wqy-microhei"
+# Ubuntu 24.04: Qt 6.4.
+run_packages[ubuntu2404]="cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev fonts-wqy-microhei"
+for distribution in debian12 ubuntu2204 ubuntu2404; do
+    package_packages[$distribution]="dpkg-dev file"
+    test_packages[$distribution]="dpkg-dev file libgtest-dev xvfb xdotool x11-utils desktop-file-utils appstream groff-base"
+done
+
+# Reads the os-release fields this script needs.
+ID="" VERSION_ID="" UBUNTU_CODENAME=""
+if [ -r "$os_release" ]; then
+    while IFS='=' read -r key value; do
+        value=${value%\"}
+        value=${value#\"}
+        case $key in
+        ID) ID=$value ;;
+        VERSION_ID) VERSION_ID=$value ;;
+        UBUNTU_CODENAME) UBUNTU_CODENAME=$value ;;
+        esac
+    done <"$os_release"
+fi
+
+# Ubuntu's derivatives (Linux Mint, Pop!_OS ...) name the Ubuntu release they are built on.
+distribution=""
+case "$ID:$VERSION_ID:$UBUNTU_CODENAME" in
+debian:12:*) distribution=debian12 ;;
+ubuntu:22.04:* | *:*:jammy) distribution=ubuntu2204 ;;
+ubuntu:24.04:* | *:*:noble) distribution=ubuntu2404 ;;
+esac
+
+packages=()
+if [ -n "$distribution" ]; then
+    read -r -a packages <<<"${run_packages[$distribution]}"
+    case $goal in
+    package) read -r -a extra <<<"${package_packages[$distribution]}" ;;
+    test) read -r -a extra <<<"${test_packages[$distribution]}" ;;
+    *) extra=() ;;
+    esac
+    packages+=("${extra[@]}")
+fi
+
+# What to install and how to build without this script.
+manual_route() {
+    if [ ${#packages[@]} -gt 0 ]; then
+        echo "Install these packages: ${packages[*]}"
+    else
+        echo "This script has no package names for this system${ID:+ ($ID $VERSION_ID)}. Install:"
+        echo "  CMake 3.22 or newer, make, a C++17 compiler (GCC 9 or newer), pkg-config,"
+        echo "  the Qt 6 development files of Widgets and SerialPort (Qt 6.4 or newer is what the project is"
+        echo "  tested with), the WenQuanYi Micro Hei font (for the Chinese captions)"
+        case $goal in
+        package) echo "  and for the .deb: dpkg-dev (dpkg-shlibdeps) and file" ;;
+        test)
+            echo "  and for the tests: GoogleTest, Xvfb, xdotool, xdpyinfo and xprop (X11 utilities),"
+            echo "  desktop-file-utils, appstream (appstreamcli), groff, dpkg-dev and file"
+            ;;
+        esac
+    fi
+    echo
+    echo "Then, in this folder:"
+    case $goal in
+    run)
+        echo "  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKQ_TESTS=OFF"
+        echo "  cmake --build build -j"
+        echo "  ./build/bin/kqsetup                              # start it"
+        echo "  cmake --install build --prefix /usr/local        # or install it (as root)"
+        ;;
+    package)
+        echo "  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKQ_TESTS=OFF"
+        echo "  cmake --build build -j --target package          # build/kqsetup_<version>_<arch>.deb"
+        ;;
+    test)
+        echo "  cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DKQ_SANITIZE=ON -DKQ_WERROR=ON"
+        echo "  cmake --build build-test -j"
+        echo "  ctest --test-dir build-test --output-on-failure"
+        ;;
+    esac
+}
+
+if [ ${#packages[@]} -eq 0 ]; then
+    manual_route
+    exit 2
+fi
+if [ "$print_only" -eq 1 ]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
+if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
+    echo "apt-get is not available here." >&2
+    manual_route
+    exit 2
+fi
+[ "$distribution" = ubuntu2204 ] &&
+    echo "Note: Ubuntu 22.04 has Qt 6.2; the project is developed and tested with Qt 6.4." >&2
 
 missing=()
 for package in "${packages[@]}"; do
@@ -12,7 +142,13 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "Not root and no sudo: as root, run  apt-get install ${missing[*]}" >&2
+        exit 2
+    fi
+    sudo=(sudo)
+fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

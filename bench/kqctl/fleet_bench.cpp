@@ -5,7 +5,7 @@
 #include "kqctl/targets.h"
 
 #include "app/autodisconnect.h"
-#include "app/sharedstate.h"
+#include "core/controlchars.h"
 
 #include <QCoreApplication>
 #include <algorithm>

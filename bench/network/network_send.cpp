@@ -2,6 +2,7 @@
 // plain blocking socket (the floor), in the same run. Loopback only.
 #include "link/comport.h"
 #include "link/kqnetio.h"
+#include "link/outputfile.h"
 #include "link/printerlink.h"
 
 #include <QCoreApplication>
@@ -96,10 +97,11 @@ int main(int argc, char **argv) {
     const QByteArray payload(payloadSize, 'x');
     const PortChoice loopback{10, QStringLiteral("Ethernet"), QString(), QStringLiteral("127.0.0.1")};
     TComPort cp;
+    OutputFile file;
     std::vector<double> route, floor, pauses;
     for (int i = 0; i < rounds; ++i) {
         const auto start = Clock::now();
-        if (!fullSend(payload, loopback, cp)) {
+        if (!sendBytes(payload, loopback, {cp, file}).delivered()) {
             std::fprintf(stderr, "send failed\n");
             return 1;
         }
@@ -114,7 +116,8 @@ int main(int argc, char **argv) {
     }
     const double routeMs = median(route), floorMs = median(floor), pausesMs = median(pauses);
     const double budgetMs = pausesMs + 1.2 * floorMs;
-    std::printf("full network send of %d bytes: median %.3f ms over %d rounds\n", payloadSize, routeMs, rounds);
+    std::printf("full network send of %d bytes: median %.3f ms over %d rounds\n", payloadSize, routeMs,
+                rounds);
     std::printf("plain blocking socket write (floor): median %.3f ms\n", floorMs);
     std::printf("two 5 ms pauses as slept here: median %.3f ms\n", pausesMs);
     std::printf("target: at most the two pauses + 1.2 x floor = %.3f ms -> %s\n", budgetMs,

@@ -3,11 +3,11 @@
 // runs of each and their ratio.
 
 #include "app/mainwindow.h"
-#include "app/messages.h"
-#include "app/sharedstate.h"
 #include "app/startup.h"
+#include "core/messages.h"
 #include "link/devicemap.h"
 #include "nvl/nvf.h"
+#include "shared/sharedstate.h"
 
 #include <QApplication>
 #include <QDir>

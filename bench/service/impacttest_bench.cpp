@@ -1,6 +1,6 @@
 // Builds the impact mechanism test stream for the lines 0 to 400 and sets the same number of bytes
 // with memset, the floor no builder can beat, and prints both times and their ratio.
-#include "app/sharedstate.h"
+#include "core/controlchars.h"
 #include "service/impacttest.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "autodisconnect.h"
 
-#include "sharedstate.h"
-#include "textconv.h"
+#include "core/controlchars.h"
+#include "core/textconv.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
 #include "mainwindow.h"
 
-#include "app/layout.h"
+#include "core/controlchars.h"
+#include "core/layout.h"
 
 #include "autodisconnect.h"
-#include "messages.h"
-#include "send.h"
-#include "sharedstate.h"
+#include "shared/sharedstate.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -44,6 +43,25 @@ TForm1::TForm1(QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     FormCreate();
+    setPortEntry(this);
+}
+
+TForm1::~TForm1() {
+    setPortEntry(nullptr);
+}
+
+PortChoice TForm1::portChoice(NameSource names) const {
+    PortChoice choice;
+    choice.index = dk->currentIndex();
+    if (names == NameSource::Items) {
+        choice.deviceName = dk->itemText(choice.index);
+        choice.rateText = sd->itemText(sd->currentIndex());
+    } else {
+        choice.deviceName = dk->currentText();
+        choice.rateText = sd->currentText();
+    }
+    choice.address = IPE->IPString();
+    return choice;
 }
 
 void TForm1::createVisibleControls() {
@@ -134,6 +152,11 @@ void TForm1::FormCreate() {
     setControlCharacters();
     tb->setText(QStringLiteral("KQ-A3XX") + QLatin1Char(LF) + QStringLiteral("波特率设置"));
     Label3->hide();
+}
+
+void TForm1::selectPort(int portIndex, int rateIndex) {
+    dk->setCurrentIndex(portIndex);
+    sd->setCurrentIndex(rateIndex);
 }
 
 void TForm1::Timer1Timer() {

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "combobox.h"
+#include "core/combobox.h"
+#include "core/messages.h"
 #include "ipedit/ipedit.h"
 #include "link/comport.h"
-#include "messages.h"
 #include "service/servicepanel.h"
+#include "shared/send.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,11 +14,16 @@
 #include <QWidget>
 
 // The main window: port, rate and address choice, the auto-disconnect command and the clock; the
-// service panel's hidden controls come from TServicePanel.
-class TForm1 : public QWidget, public TServicePanel {
+// service panel's hidden controls come from TServicePanel. It is the port entry every send reads.
+class TForm1 : public QWidget, public TServicePanel, public PortEntry {
     Q_OBJECT
   public:
     explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    PortChoice portChoice(NameSource names) const override;
+    TComPort &comPort() override { return cp; }
+    void selectPort(int portIndex, int rateIndex) override;
 
     QLabel *Label1;
     TComboBox *dk;
@@ -44,14 +50,18 @@ class TForm1 : public QWidget, public TServicePanel {
     void Button7Click();
     void QButtonClick();
 
+    // Entry controls of the tool windows; start-up connects them.
+    void nvcbClick();
+    void nvdClick();
+    void nvpClick();
+    void bbnClick();
+    void dcbClick();
+    void dbClick();
+    void lcbClick();
+    void lbClick();
+    void CheckBox7Click();
+    void Button3Click();
+
   private:
     void createVisibleControls();
 };
-
-// Connects a button's click to a handler of the window, through the handler guard. The handler may belong
-// to a base of the window (the service panel's).
-template <class Button, class Window, class Base>
-void onClick(Button *button, Window *window, void (Base::*handler)()) {
-    Base *owner = window;
-    QObject::connect(button, &Button::clicked, window, [owner, handler] { guarded([&] { (owner->*handler)(); }); });
-}

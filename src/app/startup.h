@@ -1,20 +1,20 @@
 #pragma once
 
+class TForm1;
 class Tbmf;
 class Tledf;
 class Tnvf;
 class TForm2;
 
+extern TForm1 *Form1;
 extern Tbmf *bmf;
 extern Tledf *ledf;
 extern Tnvf *nvf;
 extern TForm2 *Form2;
 
-// The application title: message boxes and the main window show it.
-inline constexpr const char applicationTitle[] = "Auto disconnect mode set program V1.2";
-
 // Sets the application up and creates the five windows in order: Form1 (shown by the caller), then
-// bmf, ledf, nvf and Form2, hidden. Needs a QApplication.
+// bmf, ledf, nvf and Form2, hidden, and connects the main window's entry controls to them. Needs a
+// QApplication.
 void createWindows();
 // Destroys the windows in reverse order.
 void destroyWindows();

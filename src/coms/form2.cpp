@@ -1,10 +1,8 @@
 #include "form2.h"
 
-#include "app/layout.h"
-
-#include "app/mainwindow.h"
-#include "app/messages.h"
-#include "app/sharedstate.h"
+#include "core/layout.h"
+#include "shared/send.h"
+#include "shared/sharedstate.h"
 #include "statusexchange.h"
 
 #include <QPainter>
@@ -23,12 +21,6 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window) {
     setGeometry(265, 173, 476, 337);
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     createControls();
-    // Start-up creates this window after the main window, whose entry controls open it. The handlers are
-    // called directly: the sanitizer's vptr check wrongly rejects them through onClick's TForm1 pointer.
-    QObject::connect(Form1->CheckBox7, &QCheckBox::clicked, Form1,
-                     [] { guarded([] { Form1->CheckBox7Click(); }); });
-    QObject::connect(Form1->Button3, &QPushButton::clicked, Form1,
-                     [] { guarded([] { Form1->Button3Click(); }); });
 }
 
 void TForm2::createControls() {
@@ -88,14 +80,14 @@ void TForm2::Button1Click() {
 void TForm2::Button2Click() {
     const StatusQuery query = statusQueryFor(RadioGroup1Items->checkedId());
     CmdStr = query.request;
-    const int index = Form1->dk->currentIndex();
-    if (index < firstSerialIndex || index > lastSerialIndex) {
+    const PortChoice items = currentPortChoice(NameSource::Items);
+    if (items.index < firstSerialIndex || items.index > lastSerialIndex) {
         showMessage(QStringLiteral("You must select Serial Port!!"));
         return;
     }
     // The port name from the list item, the rate from the text shown.
-    const QByteArray reply =
-        exchangeStatus(Form1->cp, Form1->dk->itemText(index), Form1->sd->currentText(), query.request);
+    const QByteArray reply = exchangeStatus(portEntry().comPort(), items.deviceName,
+                                            currentPortChoice(NameSource::Texts).rateText, query.request);
     showStatus(printerStatus(maskedReplyText(reply, query.mask), query));
 }
 

@@ -1,8 +1,8 @@
 #include "blackmarkcommands.h"
 
-#include "app/errors.h"
-#include "app/sharedstate.h"
-#include "app/textconv.h"
+#include "core/controlchars.h"
+#include "core/errors.h"
+#include "core/textconv.h"
 
 #include <QString>
 #include <QStringEncoder>

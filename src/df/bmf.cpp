@@ -1,12 +1,11 @@
 #include "bmf.h"
 
-#include "app/layout.h"
+#include "core/layout.h"
 
-#include "app/mainwindow.h"
-#include "app/messages.h"
-#include "app/send.h"
-#include "app/sharedstate.h"
-#include "app/textconv.h"
+#include "core/messages.h"
+#include "core/textconv.h"
+#include "shared/send.h"
+#include "shared/sharedstate.h"
 
 namespace {
 
@@ -26,10 +25,6 @@ Tbmf::Tbmf(QWidget *parent)
     setWindowTitle(QStringLiteral("KQ B4针打黑标定位偏移量设置/演示"));
     setGeometry(352, 180, 476, 337);
     createControls();
-    // Start-up creates this window after the main window, whose entry controls open it. The handlers are
-    // called directly: the sanitizer's vptr check wrongly rejects them through onClick's TForm1 pointer.
-    QObject::connect(Form1->dcb, &QCheckBox::clicked, Form1, [] { guarded([] { Form1->dcbClick(); }); });
-    QObject::connect(Form1->db, &QPushButton::clicked, Form1, [] { guarded([] { Form1->dbClick(); }); });
 }
 
 void Tbmf::createControls() {

@@ -1,6 +1,6 @@
 #include "ipedit.h"
 
-#include "app/textconv.h"
+#include "core/textconv.h"
 
 #include <QApplication>
 #include <QMouseEvent>

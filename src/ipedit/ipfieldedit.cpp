@@ -1,6 +1,6 @@
 #include "ipfieldedit.h"
 
-#include "app/textconv.h"
+#include "core/textconv.h"
 #include "ipedit.h"
 
 #include <QKeyEvent>

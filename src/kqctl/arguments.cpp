@@ -1,7 +1,7 @@
 #include "arguments.h"
 
-#include "app/errors.h"
-#include "app/textconv.h"
+#include "core/errors.h"
+#include "core/textconv.h"
 
 int integerArgument(const QString &text) {
     try {

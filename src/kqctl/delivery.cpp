@@ -1,7 +1,7 @@
 #include "delivery.h"
 
-#include "app/errors.h"
 #include "coms/statusexchange.h"
+#include "core/errors.h"
 #include "link/comport.h"
 #include "link/kqnetio.h"
 #include "link/outputfile.h"
@@ -223,6 +223,14 @@ Outcome exchangeNetwork(const Target &target, const QByteArray &request, int rep
 }
 
 } // namespace
+
+void writeFileBytes(const QString &name, const QByteArray &bytes) {
+    OutputFile file;
+    file.assign(name);
+    file.rewrite();
+    file.write(bytes);
+    file.close();
+}
 
 QString systemReason(int err) {
     QString text = QString::fromLocal8Bit(std::strerror(err));

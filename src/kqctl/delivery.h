@@ -41,5 +41,9 @@ Outcome deliver(const Target &target, const SerialSettings &serial, const QList<
 Outcome exchange(const Target &target, const SerialSettings &serial, const QByteArray &request,
                  int replyTimeoutMs);
 
+// Creates or truncates a file (a port name reaches its device) and writes the bytes to it, as the
+// window's HEX copy does. Failures raise EInOutError.
+void writeFileBytes(const QString &name, const QByteArray &bytes);
+
 // The system's text for an errno, in lower case ("permission denied").
 QString systemReason(int err);

@@ -6,9 +6,9 @@
 #include "progressbar.h"
 #include "report.h"
 
-#include "app/sharedstate.h"
 #include "coms/statusexchange.h"
 #include "coms/statusquery.h"
+#include "core/controlchars.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>

@@ -2,12 +2,11 @@
 #include "arguments.h"
 #include "commands.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "nvl/bitimagecommands.h"
 #include "nvl/bmpload.h"
 #include "nvl/cuttertestpage.h"
 #include "nvl/exportstext.h"
-#include "nvl/hexfile.h"
 #include "nvl/nvlogo.h"
 #include "nvl/raster.h"
 
@@ -30,7 +29,7 @@ QImage picture(const QString &fileName) {
 
 void writeCopy(const QString &fileName, const QByteArray &bytes) {
     try {
-        writeHexFile(fileName, bytes);
+        writeFileBytes(fileName, bytes);
     } catch (const KqError &error) {
         throw Refusal{QStringLiteral("%1: %2").arg(fileName, error.message())};
     }

@@ -3,7 +3,7 @@
 #include "commands.h"
 
 #include "app/autodisconnect.h"
-#include "app/errors.h"
+#include "core/errors.h"
 #include "service/basiccommands.h"
 #include "service/codepagecommands.h"
 #include "service/impacttest.h"

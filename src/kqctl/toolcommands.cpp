@@ -2,8 +2,8 @@
 #include "arguments.h"
 #include "commands.h"
 
-#include "app/errors.h"
 #include "coms/statusquery.h"
+#include "core/errors.h"
 #include "df/blackmarkcommands.h"
 #include "lef/ledcommands.h"
 #include "nvl/bitimagefile.h"

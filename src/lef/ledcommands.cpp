@@ -1,6 +1,6 @@
 #include "ledcommands.h"
 
-#include "app/sharedstate.h"
+#include "core/controlchars.h"
 
 QByteArray ledUnitPriceCommand() {
     return QByteArray(1, ESC).append("s1");

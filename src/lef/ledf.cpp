@@ -1,13 +1,12 @@
 #include "ledf.h"
 
-#include "app/layout.h"
+#include "core/layout.h"
 
-#include "app/mainwindow.h"
-#include "app/messages.h"
-#include "app/send.h"
-#include "app/sharedstate.h"
+#include "core/messages.h"
 #include "ledcommands.h"
 #include "ledlogo.h"
+#include "shared/send.h"
+#include "shared/sharedstate.h"
 
 namespace {
 
@@ -25,10 +24,6 @@ Tledf::Tledf(QWidget *parent)
     setWindowTitle(QStringLiteral("KQ-A350 LED显示演示"));
     setGeometry(192, 114, 476, 337);
     createControls();
-    // Start-up creates this window after the main window, whose entry controls open it. The handlers are
-    // called directly: the sanitizer's vptr check wrongly rejects them through onClick's TForm1 pointer.
-    QObject::connect(Form1->lcb, &QCheckBox::clicked, Form1, [] { guarded([] { Form1->lcbClick(); }); });
-    QObject::connect(Form1->lb, &QPushButton::clicked, Form1, [] { guarded([] { Form1->lbClick(); }); });
 }
 
 void Tledf::createControls() {

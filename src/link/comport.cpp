@@ -1,6 +1,6 @@
 #include "comport.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "devicemap.h"
 
 #include <QDeadlineTimer>

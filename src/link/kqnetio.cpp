@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/sockios.h>
 #include <netinet/in.h>
@@ -18,6 +19,7 @@ namespace {
 
 std::uint16_t port = rawPrintingPort;
 KQNetConnection connection;
+QString lastError;
 
 // 0 when the events came before the deadline, else the reason they did not.
 int waitFor(int fd, short events, const QDeadlineTimer &deadline) {
@@ -145,7 +147,9 @@ void KQNetSetPortForTesting(std::uint16_t testPort) {
 }
 
 int KQNetOpen(const char *address, int connectTimeout, int sendTimeout) {
-    return connection.open(address, port, connectTimeout, sendTimeout) == 0 ? 1 : 0;
+    const int err = connection.open(address, port, connectTimeout, sendTimeout);
+    lastError = err != 0 ? QString::fromLocal8Bit(std::strerror(err)) : QString();
+    return err == 0 ? 1 : 0;
 }
 
 bool KQNetSend(const char *data, int length) {
@@ -155,4 +159,8 @@ bool KQNetSend(const char *data, int length) {
 int KQNetClose() {
     connection.close();
     return 1;
+}
+
+QString KQNetLastError() {
+    return lastError;
 }

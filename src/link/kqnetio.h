@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 
 // One raw TCP connection to a printer. Each step returns 0 when it succeeded, else the system's errno
@@ -34,6 +35,8 @@ int KQNetOpen(const char *address, int connectTimeout, int sendTimeout);
 // True when every byte was delivered to the printer within the send timeout.
 bool KQNetSend(const char *data, int length);
 int KQNetClose();
+// The system's text for the last failed KQNetOpen; empty when it gave none.
+QString KQNetLastError();
 
 // The printers' raw printing port.
 inline constexpr std::uint16_t rawPrintingPort = 9100;

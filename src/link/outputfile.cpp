@@ -1,6 +1,6 @@
 #include "outputfile.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "devicemap.h"
 
 #include <QFileInfo>

@@ -1,9 +1,8 @@
 #include "printerlink.h"
 
-#include "app/messages.h"
-#include "app/sharedstate.h"
 #include "comport.h"
 #include "kqnetio.h"
+#include "outputfile.h"
 
 #include <QThread>
 
@@ -15,17 +14,20 @@ constexpr int networkPauseMs = 5;
 
 class ParallelRoute : public Route {
   public:
-    explicit ParallelRoute(const QString &deviceName) {
-        OutFile.assign(deviceName);
-        OutFile.rewrite();
+    ParallelRoute(OutputFile &file, const QString &deviceName) : file(file) {
+        file.assign(deviceName);
+        file.rewrite();
     }
-    ~ParallelRoute() override { OutFile.release(); }
-    bool write(const QByteArray &bytes) override {
-        OutFile.write(bytes);
-        OutFile.flush();
-        return true;
+    ~ParallelRoute() override { file.release(); }
+    SendResult write(const QByteArray &bytes) override {
+        file.write(bytes);
+        file.flush();
+        return {};
     }
-    void close() override { OutFile.close(); }
+    void close() override { file.close(); }
+
+  private:
+    OutputFile &file;
 };
 
 class SerialRoute : public Route {
@@ -36,9 +38,9 @@ class SerialRoute : public Route {
         port.Open();
     }
     ~SerialRoute() override { port.Close(); }
-    bool write(const QByteArray &bytes) override {
+    SendResult write(const QByteArray &bytes) override {
         port.Write(bytes);
-        return true;
+        return {};
     }
     void close() override { port.Close(); }
 
@@ -54,26 +56,22 @@ class NetworkRoute : public Route {
         if (connected)
             KQNetClose();
     }
-    bool open(const QString &address) {
-        PrinterIP = address;
-        const QByteArray text = PrinterIP.toLatin1();
-        if ((KQNetOpen(text.constData(), networkConnectTimeoutS, networkSendTimeoutS) & 0xFF) != 1) {
-            showMessage(QStringLiteral("Connect error"));
-            return false;
-        }
+    SendResult open(const QString &address) {
+        const QByteArray text = address.toLatin1();
+        if ((KQNetOpen(text.constData(), networkConnectTimeoutS, networkSendTimeoutS) & 0xFF) != 1)
+            return {SendOutcome::ConnectFailed, KQNetLastError()};
         connected = true;
         QThread::msleep(networkPauseMs);
-        return true;
+        return {};
     }
-    bool write(const QByteArray &bytes) override {
+    SendResult write(const QByteArray &bytes) override {
         if (!connected)
-            return false;
+            return {SendOutcome::SendFailed, {}};
         if (KQNetSend(bytes.constData(), static_cast<int>(bytes.size())))
-            return true;
+            return {};
         KQNetClose();
         connected = false;
-        showMessage(QStringLiteral("Send error"));
-        return false;
+        return {SendOutcome::SendFailed, {}};
     }
     void close() override {
         if (!connected)
@@ -90,23 +88,28 @@ class NetworkRoute : public Route {
 
 } // namespace
 
-std::unique_ptr<Route> openRoute(const PortChoice &choice, TComPort &port, const SendVariant &variant) {
+OpenedRoute openRoute(const PortChoice &choice, PrinterPorts ports, const SendVariant &variant) {
     if (choice.index == 0 || choice.index == 1)
-        return std::make_unique<ParallelRoute>(choice.deviceName);
+        return {std::make_unique<ParallelRoute>(ports.file, choice.deviceName), {}};
     if (choice.index >= 2 && choice.index <= 9)
-        return std::make_unique<SerialRoute>(port, choice.deviceName, choice.rateText);
+        return {std::make_unique<SerialRoute>(ports.port, choice.deviceName, choice.rateText), {}};
     if (choice.index == 10) {
         auto route = std::make_unique<NetworkRoute>(variant);
-        if (route->open(choice.address))
-            return route;
+        SendResult opened = route->open(choice.address);
+        if (!opened.delivered())
+            return {nullptr, std::move(opened)};
+        return {std::move(route), {}};
     }
-    return nullptr;
+    return {nullptr, {SendOutcome::NothingToSend, {}}};
 }
 
-bool fullSend(const QByteArray &bytes, const PortChoice &choice, TComPort &port, const SendVariant &variant) {
-    const std::unique_ptr<Route> route = openRoute(choice, port, variant);
-    if (!route || !route->write(bytes))
-        return false;
-    route->close();
-    return true;
+SendResult sendBytes(const QByteArray &bytes, const PortChoice &choice, PrinterPorts ports,
+                     const SendVariant &variant) {
+    OpenedRoute opened = openRoute(choice, ports, variant);
+    if (!opened.route)
+        return opened.result;
+    SendResult written = opened.route->write(bytes);
+    if (written.delivered())
+        opened.route->close();
+    return written;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+class OutputFile;
 class TComPort;
 
 // What a send takes from the main window, read afresh at every send.
@@ -19,20 +20,39 @@ struct SendVariant {
     int networkPauseAfterSendMs = 5;
 };
 
-// One opened route. Writing delivers all bytes in order, 0x00 included, nothing added. Parallel and
-// serial failures raise (the route is closed before the error leaves it); a network failure shows
-// "Send error", closes the connection and returns false.
+// The ends a route may use: the serial port component and the output file record of the caller.
+struct PrinterPorts {
+    TComPort &port;
+    OutputFile &file;
+};
+
+// How a send or an opening ended. Parallel and serial failures raise instead (EInOutError, EComPort),
+// carrying the system's text; the route is closed before the error leaves it.
+enum class SendOutcome { Delivered, NothingToSend, ConnectFailed, SendFailed };
+
+struct SendResult {
+    SendOutcome outcome = SendOutcome::Delivered;
+    QString reason; // the system's reason, where it gave one
+    bool delivered() const { return outcome == SendOutcome::Delivered; }
+};
+
+// One opened route. Writing delivers all bytes in order, 0x00 included, nothing added. A network
+// failure closes the connection and reports SendFailed.
 class Route {
   public:
     virtual ~Route() = default;
-    virtual bool write(const QByteArray &bytes) = 0;
+    virtual SendResult write(const QByteArray &bytes) = 0;
     virtual void close() = 0;
 };
 
-// Opens the route of choice.index; nullptr when nothing is to be sent (an index outside 0 to 10, or a
-// network connection that did not open: "Connect error" has then been shown).
-std::unique_ptr<Route> openRoute(const PortChoice &choice, TComPort &port, const SendVariant &variant = {});
+struct OpenedRoute {
+    std::unique_ptr<Route> route; // nullptr when nothing is to be sent or the connection did not open
+    SendResult result;            // why there is no route: NothingToSend or ConnectFailed
+};
 
-// The full send: open, write, close. True when every byte was delivered.
-bool fullSend(const QByteArray &bytes, const PortChoice &choice, TComPort &port,
-              const SendVariant &variant = {});
+// Opens the route of choice.index; an index outside 0 to 10 has nothing to send to.
+OpenedRoute openRoute(const PortChoice &choice, PrinterPorts ports, const SendVariant &variant = {});
+
+// Open, write, close.
+SendResult sendBytes(const QByteArray &bytes, const PortChoice &choice, PrinterPorts ports,
+                     const SendVariant &variant = {});

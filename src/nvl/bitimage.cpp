@@ -1,12 +1,11 @@
-#include "app/mainwindow.h"
-#include "app/messages.h"
-#include "app/send.h"
-#include "app/sharedstate.h"
-#include "app/textconv.h"
 #include "bitimagecommands.h"
 #include "bitimagefile.h"
+#include "core/layout.h"
+#include "core/textconv.h"
 #include "hexfile.h"
 #include "nvf.h"
+#include "shared/send.h"
+#include "shared/sharedstate.h"
 
 #include <QThread>
 

@@ -1,7 +1,7 @@
 #include "bitimagecommands.h"
 
-#include "app/sharedstate.h"
-#include "app/textconv.h"
+#include "core/controlchars.h"
+#include "core/textconv.h"
 
 #include <algorithm>
 

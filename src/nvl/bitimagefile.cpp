@@ -1,6 +1,6 @@
 #include "bitimagefile.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "link/devicemap.h"
 #include "link/outputfile.h"
 

@@ -1,6 +1,6 @@
 #include "bmpload.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 
 #include <QFile>
 #include <QFileInfo>

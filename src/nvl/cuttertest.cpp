@@ -1,9 +1,8 @@
-#include "app/mainwindow.h"
-#include "app/send.h"
-#include "app/sharedstate.h"
-#include "app/textconv.h"
+#include "core/textconv.h"
 #include "cuttertestpage.h"
 #include "nvf.h"
+#include "shared/send.h"
+#include "shared/sharedstate.h"
 
 #include <QLineEdit>
 #include <memory>
@@ -47,7 +46,7 @@ void Tnvf::Button4Click() {
     // One opening for all copies. Any failure from here on unwinds through the route, which closes
     // itself, so the device or port is released before the error is shown.
     CopyCounter counter{Edit2, nulCount};
-    const std::unique_ptr<Route> route = openRoute(currentPortChoice(NameSource::Texts), Form1->cp);
+    const std::unique_ptr<Route> route = openShownRoute(currentPortChoice(NameSource::Texts));
     if (!route)
         return;
     const int copies = StrToInt(Edit3->text());
@@ -57,7 +56,7 @@ void Tnvf::Button4Click() {
         copy.truncate(0);
         copy += cutterCopyHeader(k);
         copy += CmdStr;
-        if (!route->write(copy))
+        if (!writeShown(*route, copy))
             return; // "Send error" has been shown and the connection closed
         ++counter.written;
     }

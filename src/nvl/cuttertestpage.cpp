@@ -1,7 +1,7 @@
 #include "cuttertestpage.h"
 
-#include "app/sharedstate.h"
-#include "app/textconv.h"
+#include "core/controlchars.h"
+#include "core/textconv.h"
 
 #include <initializer_list>
 

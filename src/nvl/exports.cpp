@@ -1,9 +1,9 @@
-#include "app/messages.h"
-#include "app/sharedstate.h"
+#include "core/messages.h"
 #include "exportstext.h"
 #include "hexfile.h"
 #include "nvf.h"
 #include "nvlogo.h"
+#include "shared/sharedstate.h"
 
 #include <QThread>
 

@@ -1,6 +1,6 @@
 #include "hexfile.h"
 
-#include "app/sharedstate.h"
+#include "shared/sharedstate.h"
 
 void writeHexFile(const QString &fileName, const QByteArray &bytes) {
     try {

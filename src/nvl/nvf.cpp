@@ -1,19 +1,18 @@
 #include "nvf.h"
 
-#include "app/layout.h"
+#include "core/layout.h"
 
-#include "app/mainwindow.h"
-#include "app/messages.h"
-#include "app/send.h"
-#include "app/sharedstate.h"
-#include "app/textconv.h"
 #include "bmpload.h"
+#include "core/messages.h"
+#include "core/textconv.h"
 #include "hexfile.h"
-#include "mainwindownv.h"
 #include "nvlogo.h"
 #include "samples.h"
+#include "shared/send.h"
+#include "shared/sharedstate.h"
 
 #include <QPainter>
+#include <QStyle>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -66,7 +65,6 @@ Tnvf::Tnvf(QWidget *parent)
     resize(750, 539);
     createControls();
     connectHandlers();
-    installMainWindowNvControls();
     connectBitImageCommands();
 }
 

@@ -1,6 +1,6 @@
 #include "scramblehex.h"
 
-#include "app/textconv.h"
+#include "core/textconv.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "basiccommands.h"
 
-#include "app/sharedstate.h"
+#include "core/controlchars.h"
 
 QByteArray printTestCommand(int repeatCount, int lineLength) {
     const int lines = repeatCount > 0 ? repeatCount : 0;

@@ -1,7 +1,7 @@
 #include "codepagecommands.h"
 
-#include "app/sharedstate.h"
-#include "app/textconv.h"
+#include "core/controlchars.h"
+#include "core/textconv.h"
 
 namespace {
 

@@ -1,15 +1,14 @@
 // The command handlers of the service panel: read the controls, build the command, send it.
 #include "servicepanel.h"
 
-#include "app/mainwindow.h"
-#include "app/messages.h"
-#include "app/send.h"
-#include "app/sharedstate.h"
-#include "app/textconv.h"
+#include "core/messages.h"
+#include "core/textconv.h"
 #include "service/basiccommands.h"
 #include "service/codepagecommands.h"
 #include "service/impacttest.h"
 #include "service/optioncommands.h"
+#include "shared/send.h"
+#include "shared/sharedstate.h"
 
 namespace {
 
@@ -95,7 +94,7 @@ void TServicePanel::ptClick() {
 }
 
 void TServicePanel::tbClick() {
-    if (form().dk->currentIndex() < 2) {
+    if (currentPortChoice(NameSource::Items).index < 2) {
         showMessage(QStringLiteral("You must select Serial Port for KQ-A310 with serial port!!"));
         return;
     }

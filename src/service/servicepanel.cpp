@@ -1,7 +1,7 @@
 #include "servicepanel.h"
 
-#include "app/mainwindow.h"
-#include "app/messages.h"
+#include "core/messages.h"
+#include "shared/send.h"
 
 namespace {
 
@@ -81,11 +81,8 @@ constexpr int rightColumn = 400;
 
 } // namespace
 
-TForm1 &TServicePanel::form() {
-    return static_cast<TForm1 &>(*this);
-}
-
 void TServicePanel::createServicePanel(QWidget *parent) {
+    panelParent = parent;
     Button1 = button(parent, "Button1", QStringLiteral("打印测试(&P)"), boxColumn, 0, 110);
     Label6 = label(parent, "Label6", QStringLiteral(" 连续打印         次"), 118, 0, 150);
     Edit1 = edit(parent, "Edit1", QStringLiteral("5"), 190, 0, 40);
@@ -246,8 +243,7 @@ void TServicePanel::szt0Click() {
 void TServicePanel::tcbClick() {
     switchGroup(tcb);
     if (tcb->isChecked()) {
-        form().dk->setCurrentIndex(4); // "COM3"
-        form().sd->setCurrentIndex(2); // "9600"
+        portEntry().selectPort(4, 2); // "COM3", "9600"
     }
 }
 
@@ -280,9 +276,9 @@ void TServicePanel::CheckBox6Click() {
 }
 
 void TServicePanel::connectHandlers() {
-    TForm1 *window = &form();
+    QWidget *window = panelParent;
     // As onClick, but calling the handler on the panel itself: onClick would need the panel's member
-    // pointer converted to one of TForm1, whose second base the panel is, and the call through it
+    // pointer converted to one of the window's, whose second base the panel is, and the call through it
     // fails the undefined-behaviour checker's type check.
     const auto connectClick = [this, window](QAbstractButton *control, void (TServicePanel::*handler)()) {
         QObject::connect(control, &QAbstractButton::clicked, window,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/combobox.h"
+#include "core/combobox.h"
 #include "service/updown.h"
 
 #include <QCheckBox>
@@ -9,8 +9,6 @@
 #include <QList>
 #include <QPushButton>
 #include <QRadioButton>
-
-class TForm1;
 
 // The main window's service panel: controls that exist hidden in the shipped layout, and their
 // handlers. TForm1 derives from it, so the controls and handlers are the main window's own.
@@ -177,5 +175,5 @@ class TServicePanel {
     // The enabling rule: every control of the box's group takes the box's ticked state.
     void switchGroup(const QCheckBox *box);
     void connectHandlers();
-    TForm1 &form();
+    QWidget *panelParent = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "app/autodisconnect.h"
-#include "app/errors.h"
-#include "app/messages.h"
-#include "app/sharedstate.h"
+#include "core/controlchars.h"
+#include "core/errors.h"
+#include "core/messages.h"
 #include "support/gtestqt.h"
 #include "support/messagerecorder.h"
 

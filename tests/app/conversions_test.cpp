@@ -1,5 +1,5 @@
-#include "app/errors.h"
-#include "app/textconv.h"
+#include "core/errors.h"
+#include "core/textconv.h"
 
 #include "support/gtestqt.h"
 

@@ -1,5 +1,5 @@
-#include "app/errors.h"
-#include "app/sharedstate.h"
+#include "core/controlchars.h"
+#include "core/errors.h"
 #include "df/blackmarkcommands.h"
 
 #include "support/gtestqt.h"

@@ -2,8 +2,6 @@
 
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
-#include <QThread>
-#include <unistd.h>
 
 namespace {
 
@@ -29,20 +27,22 @@ bool run(const QString &command, const QStringList &arguments, const QString &di
 } // namespace
 
 XSession::XSession() {
-    const QString candidate = QStringLiteral(":%1").arg(100 + ::getpid() % 800);
+    // Xvfb picks a free display itself and writes its number to standard output once it accepts clients,
+    // so sessions of several test processes (and several sessions of one) never collide.
     server.start(QStringLiteral("Xvfb"),
-                 {candidate, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp")});
     if (!server.waitForStarted(5000))
         return;
     const QDeadlineTimer deadline(startTimeoutMs);
-    while (!deadline.hasExpired() && server.state() == QProcess::Running) {
-        if (run(QStringLiteral("xdpyinfo"), {}, candidate)) {
-            display = candidate;
-            return;
-        }
-        QThread::msleep(50); // polling the server: there is no event to wait on
-    }
+    while (!server.canReadLine() && server.state() == QProcess::Running && !deadline.hasExpired())
+        server.waitForReadyRead(int(deadline.remainingTime()));
+    if (!server.canReadLine())
+        return;
+    const QString candidate = QLatin1Char(':') + QString::fromLatin1(server.readLine()).trimmed();
+    if (run(QStringLiteral("xdpyinfo"), {}, candidate))
+        display = candidate;
 }
 
 XSession::~XSession() {
@@ -57,8 +57,10 @@ XSession::~XSession() {
     }
 }
 
-bool XSession::start(const QString &path, const QString &windowTitle) {
+bool XSession::start(const QString &path, const QString &windowTitle,
+                     const QProcessEnvironment &extraEnvironment) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(extraEnvironment);
     environment.insert(QStringLiteral("DISPLAY"), display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     program.setProcessEnvironment(environment);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -13,13 +14,18 @@ class XSession {
     XSession &operator=(const XSession &) = delete;
 
     bool ready() const { return !display.isEmpty(); }
-    // Starts the program and waits (bounded) until its window with that title is shown.
-    bool start(const QString &program, const QString &windowTitle);
+    // Starts the program (with these variables added to the environment) and waits (bounded) until its
+    // window with that title is shown.
+    bool start(const QString &program, const QString &windowTitle,
+               const QProcessEnvironment &extraEnvironment = {});
     // Clicks at a position relative to the program's window.
     bool click(int x, int y);
     bool keys(const QStringList &keyNames);
     // Waits (bounded) for the program to end; its exit code, or -1.
     int waitForExit(int timeoutMs);
+    // The X display (":n") and the program's window id, for other X clients (xprop).
+    QString displayName() const { return display; }
+    QString windowId() const { return window; }
 
   private:
     bool xdotool(const QStringList &arguments, QString *output = nullptr);

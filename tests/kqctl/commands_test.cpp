@@ -2,8 +2,8 @@
 #include "kqctlrun.h"
 
 #include "app/autodisconnect.h"
-#include "app/sharedstate.h"
 #include "coms/statusquery.h"
+#include "core/controlchars.h"
 #include "df/blackmarkcommands.h"
 #include "lef/ledcommands.h"
 #include "nvl/bitimagecommands.h"

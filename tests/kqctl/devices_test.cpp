@@ -3,7 +3,8 @@
 
 #include "app/autodisconnect.h"
 #include "app/mainwindow.h"
-#include "app/sharedstate.h"
+#include "app/startup.h"
+#include "core/controlchars.h"
 #include "link/devicemap.h"
 #include "support/gtestqt.h"
 #include "support/messagerecorder.h"

@@ -3,7 +3,7 @@
 #include "kqctl/report.h"
 #include "kqctl/targets.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "link/comport.h"
 #include "link/kqnetio.h"
 #include "silentlistener.h"

@@ -2,7 +2,7 @@
 #include "kqctlrun.h"
 
 #include "app/autodisconnect.h"
-#include "app/sharedstate.h"
+#include "core/controlchars.h"
 #include "nvl/fixturepictures.h"
 #include "service/impacttest.h"
 #include "silentlistener.h"

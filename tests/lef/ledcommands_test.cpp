@@ -1,4 +1,4 @@
-#include "app/sharedstate.h"
+#include "core/controlchars.h"
 #include "lef/ledcommands.h"
 
 #include "support/gtestqt.h"

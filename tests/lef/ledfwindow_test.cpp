@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
-#include "app/sharedstate.h"
+#include "app/startup.h"
 #include "lef/ledf.h"
+#include "shared/sharedstate.h"
 #include "support/deviceprinter.h"
 #include "support/messagerecorder.h"
 #include "support/netprinter.h"

@@ -1,6 +1,6 @@
-#include "app/errors.h"
-#include "app/sharedstate.h"
+#include "core/errors.h"
 #include "link/comport.h"
+#include "link/outputfile.h"
 #include "link/printerlink.h"
 #include "support/deviceprinter.h"
 #include "support/messagerecorder.h"
@@ -32,14 +32,20 @@ QString errorOf(const std::function<void()> &send) {
 
 class Routes : public ::testing::Test {
   protected:
+    // True when every byte was delivered.
+    bool delivered(const QByteArray &bytes, const PortChoice &choice) {
+        return sendBytes(bytes, choice, {cp, file}).delivered();
+    }
+
     TestEnvironment environment;
     MessageRecorder recorder;
     TComPort cp;
+    OutputFile file;
 };
 
 TEST_F(Routes, SerialRouteDeliversEveryByteAtTheChosenRate) {
     PtyPrinter printer(environment, QStringLiteral("COM3"));
-    EXPECT_TRUE(fullSend(withNulBytes, port(4, QStringLiteral("COM3"), QStringLiteral("115200")), cp));
+    EXPECT_TRUE(delivered(withNulBytes, port(4, QStringLiteral("COM3"), QStringLiteral("115200"))));
     EXPECT_EQ(printer.waitForBytes(withNulBytes.size()), withNulBytes);
     EXPECT_EQ(cp.BaudRate(), 115200);
     EXPECT_FALSE(cp.Connected());
@@ -48,7 +54,7 @@ TEST_F(Routes, SerialRouteDeliversEveryByteAtTheChosenRate) {
 
 TEST_F(Routes, SerialRateTextUnknownToTheLookupSends9600) {
     PtyPrinter printer(environment, QStringLiteral("COM1"));
-    EXPECT_TRUE(fullSend("A", port(2, QStringLiteral("COM1"), QStringLiteral("12345")), cp));
+    EXPECT_TRUE(delivered("A", port(2, QStringLiteral("COM1"), QStringLiteral("12345"))));
     EXPECT_EQ(printer.waitForBytes(1), "A");
     EXPECT_EQ(cp.BaudRate(), 9600);
 }
@@ -59,15 +65,15 @@ TEST_F(Routes, SerialRouteDeliversAStreamLongerThanTheBuffers) {
     for (int i = 0; i < stream.size(); ++i)
         stream[i] = static_cast<char>(i * 7 % 251);
     stream.replace('\x11', '\x01').replace('\x13', '\x03'); // XON and XOFF are flow control on this line
-    EXPECT_TRUE(fullSend(stream, port(9, QStringLiteral("COM8")), cp));
+    EXPECT_TRUE(delivered(stream, port(9, QStringLiteral("COM8"))));
     EXPECT_EQ(printer.waitForBytes(stream.size()), stream);
 }
 
 TEST_F(Routes, MissingSerialPortIsCode2AndNothingIsLeftOpen) {
-    EXPECT_EQ(errorOf([&] { fullSend("A", port(6, QStringLiteral("COM5")), cp); }),
+    EXPECT_EQ(errorOf([&] { delivered("A", port(6, QStringLiteral("COM5"))); }),
               QStringLiteral("Unable to open com port (win error code: 2)"));
     environment.linkPort(QStringLiteral("COM6"), environment.path(QStringLiteral("gone")));
-    EXPECT_EQ(errorOf([&] { fullSend("A", port(7, QStringLiteral("COM6")), cp); }),
+    EXPECT_EQ(errorOf([&] { delivered("A", port(7, QStringLiteral("COM6"))); }),
               QStringLiteral("Unable to open com port (win error code: 2)"));
     EXPECT_FALSE(cp.Connected());
 }
@@ -76,34 +82,34 @@ TEST_F(Routes, SerialPortHeldByAnotherProgramIsCode5) {
     PtyPrinter printer(environment, QStringLiteral("COM2"));
     QSerialPort other(printer.slavePath());
     ASSERT_TRUE(other.open(QIODevice::ReadWrite));
-    EXPECT_EQ(errorOf([&] { fullSend("A", port(3, QStringLiteral("COM2")), cp); }),
+    EXPECT_EQ(errorOf([&] { delivered("A", port(3, QStringLiteral("COM2"))); }),
               QStringLiteral("Unable to open com port (win error code: 5)"));
     other.close();
-    EXPECT_TRUE(fullSend("B", port(3, QStringLiteral("COM2")), cp));
+    EXPECT_TRUE(delivered("B", port(3, QStringLiteral("COM2"))));
     EXPECT_EQ(printer.waitForBytes(1), "B");
 }
 
 TEST_F(Routes, ParallelRouteWritesEveryByteToTheDevice) {
     DevicePrinter printer(environment, QStringLiteral("LPT1"));
     QByteArray stream = withNulBytes.repeated(10000);
-    EXPECT_TRUE(fullSend(stream, port(0, QStringLiteral("LPT1")), cp));
+    EXPECT_TRUE(delivered(stream, port(0, QStringLiteral("LPT1"))));
     EXPECT_EQ(printer.contents(), stream);
-    EXPECT_FALSE(OutFile.isOpen());
+    EXPECT_FALSE(file.isOpen());
     // Every send opens the device as a new file.
-    EXPECT_TRUE(fullSend(QByteArray(), port(0, QStringLiteral("LPT1")), cp));
+    EXPECT_TRUE(delivered(QByteArray(), port(0, QStringLiteral("LPT1"))));
     EXPECT_EQ(printer.contents(), QByteArray());
 }
 
 TEST_F(Routes, ParallelOpenFailuresShowTheirIoErrorText) {
     environment.linkPort(QStringLiteral("LPT1"), environment.path(QStringLiteral("missing/folder/lp")));
-    EXPECT_EQ(errorOf([&] { fullSend("A", port(0, QStringLiteral("LPT1")), cp); }),
+    EXPECT_EQ(errorOf([&] { delivered("A", port(0, QStringLiteral("LPT1"))); }),
               QStringLiteral("Invalid filename"));
     environment.linkPort(QStringLiteral("LPT2"), QStringLiteral("/dev/kqsetup-no-such-device"));
-    EXPECT_EQ(errorOf([&] { fullSend("A", port(1, QStringLiteral("LPT2")), cp); }),
+    EXPECT_EQ(errorOf([&] { delivered("A", port(1, QStringLiteral("LPT2"))); }),
               QStringLiteral("File not found"));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/dev/kqsetup-no-such-device")));
     environment.linkPort(QStringLiteral("LPT2"), environment.path(QString()));
-    EXPECT_EQ(errorOf([&] { fullSend("A", port(1, QStringLiteral("LPT2")), cp); }),
+    EXPECT_EQ(errorOf([&] { delivered("A", port(1, QStringLiteral("LPT2"))); }),
               QStringLiteral("File access denied"));
 }
 
@@ -111,20 +117,22 @@ TEST_F(Routes, ParallelDeviceWithoutReaderFailsInsteadOfHanging) {
     const QString fifo = environment.path(QStringLiteral("fifo"));
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
     environment.linkPort(QStringLiteral("LPT1"), fifo);
-    EXPECT_EQ(errorOf([&] { fullSend("A", port(0, QStringLiteral("LPT1")), cp); }),
+    EXPECT_EQ(errorOf([&] { delivered("A", port(0, QStringLiteral("LPT1"))); }),
               QStringLiteral("I/O error 6"));
 }
 
 TEST_F(Routes, FailedParallelWriteClosesTheDeviceBeforeTheErrorIsShown) {
     environment.linkPort(QStringLiteral("LPT1"), QStringLiteral("/dev/full"));
-    EXPECT_EQ(errorOf([&] { fullSend("A", port(0, QStringLiteral("LPT1")), cp); }),
-              QStringLiteral("Disk full"));
-    EXPECT_FALSE(OutFile.isOpen());
+    EXPECT_EQ(errorOf([&] { delivered("A", port(0, QStringLiteral("LPT1"))); }), QStringLiteral("Disk full"));
+    EXPECT_FALSE(file.isOpen());
 }
 
 TEST_F(Routes, PortIndexOutsideTheRoutesSendsAndShowsNothing) {
-    for (const int index : {-1, 11, 100})
-        EXPECT_FALSE(fullSend("A", port(index, QStringLiteral("COM3")), cp));
+    for (const int index : {-1, 11, 100}) {
+        EXPECT_FALSE(delivered("A", port(index, QStringLiteral("COM3"))));
+        EXPECT_EQ(sendBytes("A", port(index, QStringLiteral("COM3")), {cp, file}).outcome,
+                  SendOutcome::NothingToSend);
+    }
     EXPECT_TRUE(recorder.entries.isEmpty());
 }
 

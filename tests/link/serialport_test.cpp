@@ -1,4 +1,4 @@
-#include "app/errors.h"
+#include "core/errors.h"
 #include "link/comport.h"
 #include "support/ptyprinter.h"
 #include "support/testenvironment.h"

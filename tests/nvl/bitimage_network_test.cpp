@@ -1,5 +1,5 @@
-#include "app/sharedstate.h"
 #include "bitimage_testwindow.h"
+#include "shared/sharedstate.h"
 #include "support/netprinter.h"
 
 #include <QFile>

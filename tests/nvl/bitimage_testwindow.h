@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/mainwindow.h"
-#include "app/messages.h"
+#include "core/messages.h"
 #include "ipedit/ipedit.h"
 #include "nvl/nvf.h"
 #include "support/messagerecorder.h"

@@ -1,4 +1,4 @@
-#include "app/errors.h"
+#include "core/errors.h"
 #include "fixturepictures.h"
 #include "nvl/bmpload.h"
 #include "nvl/samples.h"

@@ -1,4 +1,4 @@
-#include "app/sharedstate.h"
+#include "core/controlchars.h"
 #include "nvl/cuttertestpage.h"
 
 #include <QStringDecoder>

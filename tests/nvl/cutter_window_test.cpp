@@ -1,9 +1,11 @@
-#include "app/sharedstate.h"
+#include "app/startup.h"
 #include "bitimage_testwindow.h"
+#include "core/controlchars.h"
 #include "fixturepictures.h"
 #include "link/comport.h"
 #include "nvl/raster.h"
 #include "nvl/samples.h"
+#include "shared/sharedstate.h"
 #include "support/deviceprinter.h"
 #include "support/ptyprinter.h"
 

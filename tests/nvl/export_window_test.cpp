@@ -1,9 +1,10 @@
-#include "app/sharedstate.h"
 #include "bitimage_testwindow.h"
+#include "core/controlchars.h"
 #include "fixturepictures.h"
 #include "nvl/raster.h"
 #include "nvl/samples.h"
 #include "nvl/scramblehex.h"
+#include "shared/sharedstate.h"
 
 #include <QFile>
 

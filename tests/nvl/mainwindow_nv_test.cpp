@@ -1,5 +1,5 @@
-#include "app/sharedstate.h"
-#include "nvl/mainwindownv.h"
+#include "app/mainwindownv.h"
+#include "app/startup.h"
 #include "support/deviceprinter.h"
 #include "support/gtestqt.h"
 #include "support/ptyprinter.h"

@@ -1,5 +1,6 @@
-#include "app/sharedstate.h"
+#include "app/startup.h"
 #include "nvl/nvlogo.h"
+#include "shared/sharedstate.h"
 #include "support/deviceprinter.h"
 #include "support/gtestqt.h"
 #include "support/ptyprinter.h"

@@ -1,5 +1,6 @@
-#include "app/sharedstate.h"
+#include "app/startup.h"
 #include "ipedit/ipedit.h"
+#include "shared/sharedstate.h"
 #include "support/gtestqt.h"
 #include "support/netprinter.h"
 #include "windowfixture.h"

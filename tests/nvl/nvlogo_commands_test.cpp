@@ -1,4 +1,4 @@
-#include "app/sharedstate.h"
+#include "core/controlchars.h"
 #include "fixturepictures.h"
 #include "nvl/nvlogo.h"
 #include "nvl/samples.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/mainwindow.h"
-#include "app/sharedstate.h"
 #include "app/startup.h"
 #include "fixturepictures.h"
 #include "nvl/nvf.h"

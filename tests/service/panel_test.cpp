@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
-#include "app/sharedstate.h"
+#include "app/startup.h"
+#include "core/controlchars.h"
 #include "servicetesting.h"
+#include "shared/sharedstate.h"
 #include "support/messagerecorder.h"
 #include "support/programwindows.h"
 

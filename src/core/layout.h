@@ -1,6 +1,9 @@
 #pragma once
 
+#include "messages.h"
+
 #include <QFont>
+#include <QObject>
 #include <QString>
 
 // Fixed layouts give font heights in pixels.
@@ -16,4 +19,13 @@ Control *place(Control *control, const char *name, int left, int top, int width,
     control->setObjectName(QLatin1String(name));
     control->setGeometry(left, top, width, height);
     return control;
+}
+
+// Connects a button's click to a handler of the window, through the handler guard. The handler may belong
+// to a base of the window.
+template <class Button, class Window, class Base>
+void onClick(Button *button, Window *window, void (Base::*handler)()) {
+    Base *owner = window;
+    QObject::connect(button, &Button::clicked, window,
+                     [owner, handler] { guarded([&] { (owner->*handler)(); }); });
 }

@@ -1,10 +1,4 @@
-#include "sharedstate.h"
-
-TForm1 *Form1 = nullptr;
-QString NoticeStr;
-QByteArray CmdStr;
-QString PrinterIP;
-OutputFile OutFile;
+#include "controlchars.h"
 
 char NUL = 0, ESC = 0, FS = 0, GS = 0, LF = 0, FF = 0, CR = 0, SP = 0, CAN = 0;
 

@@ -1,7 +1,7 @@
 #include "messages.h"
 
+#include "apptitle.h"
 #include "errors.h"
-#include "startup.h"
 
 #include <QMessageBox>
 

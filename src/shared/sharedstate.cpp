@@ -1,0 +1,6 @@
+#include "sharedstate.h"
+
+QString NoticeStr;
+QByteArray CmdStr;
+QString PrinterIP;
+OutputFile OutFile;
