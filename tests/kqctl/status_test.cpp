@@ -51,8 +51,7 @@ class KqctlStatus : public ::testing::TestWithParam<Scripted> {
     }
     QByteArray request() const { return statusQueryFor(GetParam().familyIndex).request; }
     QStringList command() const {
-        return {QStringLiteral("status"), QStringLiteral("--family"), QString::fromLatin1(GetParam().family),
-                QStringLiteral("--timeout"), QStringLiteral("300")};
+        return {QStringLiteral("status"), QStringLiteral("--family"), QString::fromLatin1(GetParam().family)};
     }
 };
 
