@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int networkPauseAfterOpenMs = 5;
+constexpr int parallelStallTimeoutS = 10;
 constexpr qsizetype progressPiece = 16384;
 
 // Writes bytes whole, or in pieces with progress told after each.
@@ -118,6 +119,7 @@ Outcome deliverParallel(const Target &target, const QList<Send> &sends, const Pr
     const qint64 total = totalOf(sends);
     for (const Send &send : sends) {
         OutputFile file;
+        file.setStallTimeout(parallelStallTimeoutS * 1000);
         file.assign(target.device);
         try {
             file.rewrite();
@@ -130,7 +132,10 @@ Outcome deliverParallel(const Target &target, const QList<Send> &sends, const Pr
                          [&](const QByteArray &bytes) { file.write(bytes); });
             file.close();
         } catch (const EInOutError &error) {
-            outcome.error = QStringLiteral("cannot write: %1").arg(reasonOr(error));
+            outcome.error =
+                error.systemError() == ETIMEDOUT
+                    ? QStringLiteral("device stopped taking data for %1 s").arg(parallelStallTimeoutS)
+                    : QStringLiteral("cannot write: %1").arg(reasonOr(error));
             return outcome;
         }
     }

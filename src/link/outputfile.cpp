@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -95,16 +96,33 @@ void OutputFile::write(const QByteArray &bytes) {
         throw EInOutError(103); // file not open
     const char *data = bytes.constData();
     qsizetype left = bytes.size();
+    // A stall is seen only by a write that does not block.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (stallTimeoutMs > 0)
+        ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    const auto fail = [&](int err) {
+        ::fcntl(fd, F_SETFL, flags);
+        throw EInOutError(fileErrorCode(err, false), err);
+    };
     while (left > 0) {
         const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            throw EInOutError(fileErrorCode(errno, false), errno);
+            if (errno != EAGAIN || stallTimeoutMs <= 0)
+                fail(errno);
+            pollfd writable{fd, POLLOUT, 0};
+            const int ready = ::poll(&writable, 1, stallTimeoutMs);
+            if (ready == 0)
+                fail(ETIMEDOUT);
+            if (ready < 0 && errno != EINTR)
+                fail(errno);
+            continue;
         }
         data += written;
         left -= written;
     }
+    ::fcntl(fd, F_SETFL, flags);
 }
 
 void OutputFile::flush() {

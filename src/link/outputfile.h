@@ -17,7 +17,10 @@ class OutputFile {
     void assign(const QString &name);
     void rewrite();
     // Writes every byte in order; a device that takes less per call gets the rest in further writes.
+    // With a stall timeout, a device that takes nothing for that long ends the write with ETIMEDOUT.
     void write(const QByteArray &bytes);
+    // 0, the default: a write waits as long as the device does.
+    void setStallTimeout(int milliseconds) { stallTimeoutMs = milliseconds; }
     void flush();
     void close();
     // Closes without reporting; for error paths.
@@ -27,6 +30,7 @@ class OutputFile {
   private:
     QString path;
     int fd = -1;
+    int stallTimeoutMs = 0;
 };
 
 // The Windows-style code for an errno of the file layer; creating tells whether the failing open

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "link/comport.h"
 #include "link/kqnetio.h"
+#include "link/outputfile.h"
 #include "silentlistener.h"
 #include "support/gtestqt.h"
 #include "support/netprinter.h"
@@ -17,11 +18,13 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <condition_variable>
+#include <fcntl.h>
 #include <list>
 #include <mutex>
 #include <netinet/in.h>
 #include <numeric>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -189,6 +192,34 @@ TEST(KqctlLink, TheSerialLayerTakesTheFlowControlAsked) {
     port.Open();
     EXPECT_EQ(printer.inputFlags() & (IXON | IXOFF), unsigned(IXON | IXOFF));
     port.Close();
+}
+
+TEST(KqctlLink, AFileWriteWithAStallTimeoutEndsWhenTheDeviceTakesNothing) {
+    const TestEnvironment environment;
+    const QString fifo = environment.path(QStringLiteral("stuck"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const int reader = ::open(fifo.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    OutputFile file;
+    file.setStallTimeout(200);
+    file.assign(fifo);
+    file.rewrite();
+    file.write(QByteArray(1000, 'a')); // the pipe takes this much
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        file.write(QByteArray(1024 * 1024, 'b'));
+        ADD_FAILURE() << "a device that takes nothing took a megabyte";
+    } catch (const EInOutError &error) {
+        EXPECT_EQ(error.systemError(), ETIMEDOUT);
+    }
+    EXPECT_GE(waited.elapsed(), 190);
+    // The bytes the device took are the ones written, in order.
+    char buffer[4096];
+    EXPECT_EQ(::read(reader, buffer, 1000), 1000);
+    EXPECT_EQ(QByteArray(buffer, 1000), QByteArray(1000, 'a'));
+    file.release();
+    ::close(reader);
 }
 
 TEST(KqctlLink, OpenFailuresCarryTheSystemsReason) {

@@ -12,6 +12,7 @@
 #include "support/ptyprinter.h"
 #include "support/testenvironment.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -232,6 +233,23 @@ TEST_F(KqctlProgram, ALongSendShowsAProgressBarOnATerminal) {
     EXPECT_TRUE(bar.endsWith(QStringLiteral("\r\x1B[K"))) << shown.toStdString();
     EXPECT_EQ(QString::fromUtf8(kqctl.readAllStandardOutput()),
               fifo + QStringLiteral(": 524288 bytes sent\n"));
+}
+
+TEST_F(KqctlProgram, AParallelDeviceThatStopsTakingDataIsGivenTenSeconds) {
+    const QString fifo = environment.path(QStringLiteral("stuck-printer"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const int reader =
+        ::open(fifo.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); // never reads
+    ASSERT_GE(reader, 0);
+    const QString raw = writeFile(environment.path(QStringLiteral("long.bin")), QByteArray(1024 * 1024, 'H'));
+    QElapsedTimer waited;
+    waited.start();
+    const KqctlRun run =
+        runKqctl({QStringLiteral("-p"), fifo, QStringLiteral("raw"), QStringLiteral("--file"), raw});
+    ::close(reader);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errLines().value(0), fifo + QStringLiteral(": device stopped taking data for 10 s"));
+    EXPECT_GE(waited.elapsed(), 10000);
 }
 
 struct Refused {
