@@ -2,14 +2,18 @@
 # make test: install what is missing, build with the sanitizers and run every test headless.
 # make install: build and install (PREFIX=/usr/local by default; DESTDIR for a staging root).
 # make package: build build/kqsetup_<version>_<arch>.deb.
+# make fuzz: build the libFuzzer targets with clang in build-fuzz/ and run each for FUZZ_SECONDS.
 # Each installs only the packages its goal needs (scripts/install-deps.sh); make deps installs them all.
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := bmp_fuzz intconv_fuzz floatconv_fuzz ipaddress_fuzz
 
-.PHONY: deps build run install package test format
+.PHONY: deps build run install package test fuzz format
 
 deps:
 	./scripts/install-deps.sh test
+	./scripts/install-deps.sh fuzz
 
 build:
 	./scripts/install-deps.sh run
@@ -33,6 +37,20 @@ test:
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DKQ_SANITIZE=ON -DKQ_WERROR=ON
 	cmake --build build-test -j $(JOBS)
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
+
+fuzz:
+	./scripts/install-deps.sh fuzz
+	cmake -S tests/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug
+	cmake --build build-fuzz -j $(JOBS)
+	rm -rf build-fuzz/seeds
+	./build-fuzz/bin/fuzz_seeds build-fuzz/seeds
+	set -e; for target in $(FUZZ_TARGETS); do \
+		mkdir -p build-fuzz/corpus/$$target build-fuzz/crashes; \
+		echo "== $$target: $(FUZZ_SECONDS) s"; \
+		./build-fuzz/bin/$$target -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -rss_limit_mb=3072 \
+			-timeout=30 -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/$$target- \
+			build-fuzz/corpus/$$target build-fuzz/seeds/$$target; \
+	done
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

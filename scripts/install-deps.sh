@@ -3,8 +3,9 @@
 #   run      build and start the program (make run, make install)
 #   package  also what building the .deb needs (make package)
 #   test     also what the whole test suite needs (make test)
+#   fuzz     also clang and its libFuzzer, for the fuzz targets (make fuzz)
 #
-# Usage: install-deps.sh [--print] [--os-release FILE] [GOAL]      (GOAL: run, the default, package, test)
+# Usage: install-deps.sh [--print] [--os-release FILE] [GOAL]  (GOAL: run, the default, package, test, fuzz)
 #   --print            list the packages for this system, one a line, and install nothing
 #   --os-release FILE  describe the system by FILE instead of /etc/os-release (also: KQ_OS_RELEASE=FILE)
 # On a system this script has no package names for, or without apt, it prints what to install and the
@@ -12,7 +13,7 @@
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 [--print] [--os-release FILE] [run|package|test]" >&2
+    echo "usage: $0 [--print] [--os-release FILE] [run|package|test|fuzz]" >&2
     exit 64
 }
 
@@ -27,7 +28,7 @@ while [ $# -gt 0 ]; do
         os_release=$2
         shift
         ;;
-    run | package | test) goal=$1 ;;
+    run | package | test | fuzz) goal=$1 ;;
     *) usage ;;
     esac
     shift
@@ -35,7 +36,7 @@ done
 
 # Package names by distribution: what every goal needs, then what each goal adds. `test` builds the .deb
 # too, so it takes the packaging tools as well.
-declare -A run_packages package_packages test_packages
+declare -A run_packages package_packages test_packages fuzz_packages
 # Debian 12: Qt 6.4.
 run_packages[debian12]="cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev fonts-wqy-microhei"
 # Ubuntu 22.04: Qt 6.2 (older than the 6.4 the project is developed with), the serial port module under
@@ -43,6 +44,10 @@ run_packages[debian12]="cmake g++ make pkg-config qt6-base-dev qt6-serialport-de
 run_packages[ubuntu2204]="cmake g++ make pkg-config qt6-base-dev libqt6serialport6-dev libgl-dev fonts-wqy-microhei"
 # Ubuntu 24.04: Qt 6.4.
 run_packages[ubuntu2404]="cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev fonts-wqy-microhei"
+# The fuzz targets: clang and the package of its version that holds libFuzzer and the sanitizer runtimes.
+fuzz_packages[debian12]="clang libclang-rt-14-dev"
+fuzz_packages[ubuntu2204]="clang libclang-common-14-dev"
+fuzz_packages[ubuntu2404]="clang libclang-rt-18-dev"
 for distribution in debian12 ubuntu2204 ubuntu2404; do
     package_packages[$distribution]="dpkg-dev file"
     test_packages[$distribution]="dpkg-dev file libgtest-dev xvfb xdotool x11-utils desktop-file-utils appstream groff-base"
@@ -76,6 +81,7 @@ if [ -n "$distribution" ]; then
     case $goal in
     package) read -r -a extra <<<"${package_packages[$distribution]}" ;;
     test) read -r -a extra <<<"${test_packages[$distribution]}" ;;
+    fuzz) read -r -a extra <<<"${fuzz_packages[$distribution]}" ;;
     *) extra=() ;;
     esac
     packages+=("${extra[@]}")
@@ -96,6 +102,7 @@ manual_route() {
             echo "  and for the tests: GoogleTest, Xvfb, xdotool, xdpyinfo and xprop (X11 utilities),"
             echo "  desktop-file-utils, appstream (appstreamcli), groff, dpkg-dev and file"
             ;;
+        fuzz) echo "  and for fuzzing: clang with its libFuzzer and sanitizer runtimes (compiler-rt)" ;;
         esac
     fi
     echo
@@ -115,6 +122,9 @@ manual_route() {
         echo "  cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DKQ_SANITIZE=ON -DKQ_WERROR=ON"
         echo "  cmake --build build-test -j"
         echo "  ctest --test-dir build-test --output-on-failure"
+        ;;
+    fuzz)
+        echo "  make fuzz                                         # builds build-fuzz/ with clang and runs it"
         ;;
     esac
 }

@@ -81,7 +81,7 @@ void measure(const char *name, const QImage &picture) {
 int main() {
     const QImage trueColour = trueColourPicture();
     std::printf("%d x %d pixels, %d bytes of dot data, best of %d rounds; target: at most 3x the floor\n",
-                width, height, rasterGeometry(width, height).dataSize, rounds);
+                width, height, static_cast<int>(rasterGeometry(width, height).dataSize), rounds);
     measure("32-bit", trueColour);
     measure("8-bit", trueColour.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither));
     return 0;

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <stdexcept>
+
+// No command built from typed numbers may exceed this; its length is computed first and a longer one
+// is refused before anything is built.
+inline constexpr qint64 commandLengthLimit = qint64(16) * 1024 * 1024;
 
 // The one exception type of the program: it carries the text the user sees. Handlers never catch it;
 // the handler guard hands it to the default error handler.

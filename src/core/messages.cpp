@@ -4,6 +4,8 @@
 #include "errors.h"
 
 #include <QMessageBox>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -39,10 +41,18 @@ QString errorBoxText(const QString &message) {
     return message;
 }
 
+QString errorText(const std::exception &error) {
+    if (const auto *own = dynamic_cast<const KqError *>(&error))
+        return own->message();
+    // The library's own texts ("std::bad_alloc") mean nothing to a user.
+    if (dynamic_cast<const std::bad_alloc *>(&error) || dynamic_cast<const std::length_error *>(&error))
+        return QStringLiteral("Out of memory");
+    return QStringLiteral("Unknown error");
+}
+
 void handleError(const std::exception &error) {
     try {
-        const auto *own = dynamic_cast<const KqError *>(&error);
-        messages().error(errorBoxText(own ? own->message() : QString::fromLocal8Bit(error.what())));
+        messages().error(errorBoxText(errorText(error)));
     } catch (...) {
         // Nothing may leave the handler guard, not even a failing message box.
     }

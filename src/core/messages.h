@@ -24,6 +24,9 @@ inline void showMessage(const QString &text) {
 // The application's default error handler: the error's text, with a full stop appended when its last
 // character sorts after ".", in an error box.
 QString errorBoxText(const QString &message);
+// The text an error shows: the program's own message, "Out of memory" for a failed allocation, and
+// never the text of a library exception.
+QString errorText(const std::exception &error);
 void handleError(const std::exception &error);
 
 // Runs one event handler; an error ends the handler and reaches the default error handler, never

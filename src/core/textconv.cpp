@@ -3,7 +3,13 @@
 #include "errors.h"
 
 #include <QLocale>
+#include <cerrno>
+#include <clocale>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
 
 namespace {
 
@@ -82,7 +88,7 @@ int StrToInt(const QString &text) {
     throw KqError(QStringLiteral("'%1' is not a valid integer value").arg(text));
 }
 
-std::optional<double> tryStrToFloat(const QString &text) {
+std::optional<long double> tryStrToFloat(const QString &text) {
     const QChar separator = QLocale::system().decimalPoint().at(0);
     qsizetype pos = skipBlanks(text, 0);
     QByteArray number; // normalised to the C form for the conversion
@@ -115,14 +121,19 @@ std::optional<double> tryStrToFloat(const QString &text) {
     }
     if (skipBlanks(text, pos) != text.size())
         return std::nullopt;
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    if (!ok)
+    // Read at extended precision in the C locale, whatever the process locale says about separators.
+    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", nullptr);
+    errno = 0;
+    const long double value = ::strtold_l(number.constData(), nullptr, cLocale);
+    // Too small a value is 0 or the nearest tiny one; too large a value has no number to be.
+    if (errno == ERANGE && std::isinf(value))
+        return std::nullopt;
+    if (std::fabs(value) > std::numeric_limits<double>::max())
         return std::nullopt;
     return value;
 }
 
-double StrToFloat(const QString &text) {
+long double StrToFloat(const QString &text) {
     if (const auto value = tryStrToFloat(text))
         return *value;
     throw KqError(QStringLiteral("'%1' is not a valid floating point value").arg(text));

@@ -12,11 +12,13 @@ std::optional<int> tryStrToInt(const QString &text);
 int StrToInt(const QString &text);
 
 // The one floating-point conversion of control text: blanks around the number allowed, an optional
-// sign, digits with one optional '.', an optional exponent (E or e, optional sign, digits).
-std::optional<double> tryStrToFloat(const QString &text);
+// sign, digits with one optional system decimal separator, an optional exponent (E or e, optional sign,
+// digits). The text is read at extended precision; a value too small for it reads as 0 or the nearest
+// tiny value, one beyond the range of a double fails.
+std::optional<long double> tryStrToFloat(const QString &text);
 
 // As tryStrToFloat, raising KqError "'<text>' is not a valid floating point value" on failure.
-double StrToFloat(const QString &text);
+long double StrToFloat(const QString &text);
 
 // A number sent as one byte: its low 8 bits (300 is 2C, -1 is FF).
 inline char lowByte(int value) {

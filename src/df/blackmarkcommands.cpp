@@ -11,8 +11,8 @@
 
 namespace {
 
-// Held at extended precision, which decides the near halves: 5.3802 mm is 30.500000000000004 units
-// (31), not the 30.5 (30) of a double division.
+// Held at extended precision, as is the distance read from the text: 5.3802 mm is then exactly 30.5
+// units (30), where a distance read as a double gives 30.500000000000004 (31).
 constexpr long double millimetresPerUnit = 0.1764L;
 
 QByteArray gbk(const QString &text) {
@@ -30,8 +30,8 @@ QByteArray demoCommand(const QString &secondLine, const QByteArray &feed) {
 
 } // namespace
 
-BlackMarkOffset blackMarkOffset(double millimetres) {
-    const double quotient = static_cast<double>(static_cast<long double>(millimetres) / millimetresPerUnit);
+BlackMarkOffset blackMarkOffset(long double millimetres) {
+    const double quotient = static_cast<double>(millimetres / millimetresPerUnit);
     const double rounded = std::nearbyint(quotient); // the default rounding mode: halves to even
     // Out of range, a conversion to int is undefined and the printer would get a meaningless offset.
     if (!(rounded >= std::numeric_limits<int>::min() && rounded <= std::numeric_limits<int>::max()))

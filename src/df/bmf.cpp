@@ -91,7 +91,7 @@ void Tbmf::createControls() {
 }
 
 void Tbmf::sendOffset(const QLineEdit *edit, BlackMarkPosition position, FeedDirection direction, int sends) {
-    const double millimetres = StrToFloat(edit->text());
+    const long double millimetres = StrToFloat(edit->text());
     if (direction == FeedDirection::Backward && millimetres > maxBackFeedMillimetres) {
         showMessage(QStringLiteral("最大退纸长度不能 超过 100 毫米！！"));
         return;

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int networkPauseAfterOpenMs = 5;
-constexpr int parallelStallTimeoutS = 10;
+constexpr int parallelStallTimeoutS = OutputFile::defaultStallTimeoutMs / 1000;
 constexpr qsizetype progressPiece = 16384;
 
 // Writes bytes whole, or in pieces with progress told after each.
@@ -119,7 +119,6 @@ Outcome deliverParallel(const Target &target, const QList<Send> &sends, const Pr
     const qint64 total = totalOf(sends);
     for (const Send &send : sends) {
         OutputFile file;
-        file.setStallTimeout(parallelStallTimeoutS * 1000);
         file.assign(target.device);
         try {
             file.rewrite();

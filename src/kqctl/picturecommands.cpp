@@ -27,6 +27,11 @@ QImage picture(const QString &fileName) {
     }
 }
 
+void refuseLeftTrim(const QImage &image, int leftTrim) {
+    if (const std::optional<QString> refusal = leftTrimRefusal(image.width(), leftTrim))
+        throw Refusal{*refusal};
+}
+
 void writeCopy(const QString &fileName, const QByteArray &bytes) {
     try {
         writeFileBytes(fileName, bytes);
@@ -45,6 +50,7 @@ Plan nvLogo(const Invocation &invocation) {
         expectArguments(invocation.arguments, 2, 2);
         const QImage image = picture(invocation.arguments[1]);
         const int leftTrim = integerArgument(options.value(QStringLiteral("trim")));
+        refuseLeftTrim(image, leftTrim);
         if (conversionPlan(ConversionCommand::NvLogoDownload, image.size(), leftTrim).geometry.tooLarge())
             throw Refusal{tooLargeToDownload};
         const int threshold = integerArgument(options.value(QStringLiteral("threshold")));
@@ -83,6 +89,7 @@ Plan bitImage(const Invocation &invocation) {
     expectArguments(invocation.arguments, 2, 2);
     const QImage image = picture(invocation.arguments[1]);
     const int leftTrim = integerArgument(options.value(QStringLiteral("trim")));
+    refuseLeftTrim(image, leftTrim);
     ConversionPlan plan = conversionPlan(ConversionCommand::DefineBitImage, image.size(), leftTrim);
     const BitImageSize size = limitBitImage(plan.geometry.widthBytes, plan.geometry.heightBytes);
     // Only the top-left part within the limits is converted.
@@ -100,9 +107,13 @@ Plan cutterTest(const Invocation &invocation) {
     const int copies = integerArgument(invocation.options.value(QStringLiteral("copies")));
     const QImage image = picture(invocation.arguments[0]);
     const ConversionPlan plan = conversionPlan(ConversionCommand::CutterTest, image.size());
+    if (const std::optional<QString> refusal =
+            cutterTestRefusal(plan.geometry.widthBytes, image.height(), nulCount))
+        throw Refusal{*refusal};
     // The raster block counts its height in dots, not in bytes.
     const QByteArray page = cutterTestPage(
-        cutterRasterBlock(plan.geometry.widthBytes, image.height(), convert(image, plan)), nulCount);
+        cutterRasterBlock(static_cast<int>(plan.geometry.widthBytes), image.height(), convert(image, plan)),
+        nulCount);
     // All copies go over one opening of the route.
     QByteArray bytes;
     bytes.reserve(std::max(0, copies) * (page.size() + 16));

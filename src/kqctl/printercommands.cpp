@@ -44,6 +44,8 @@ Plan printTest(const Invocation &invocation) {
     const QStringList widths = {QStringLiteral("40"), QStringLiteral("42"), QStringLiteral("36")};
     const QString width = invocation.options.value(QStringLiteral("width"));
     wordArgument(width, widths, QStringLiteral("width"));
+    if (const std::optional<QString> refusal = printTestRefusal(count, width.toInt()))
+        throw Refusal{*refusal};
     return sendPlan(printTestCommand(count, width.toInt()));
 }
 

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -94,26 +95,35 @@ void TComPort::Write(const QByteArray &bytes) {
     const QDeadlineTimer deadline(writeTimeoutConstantMs + writeTimeoutPerByteMs * bytes.size());
     if (!bytes.isEmpty() && serial.write(bytes) != bytes.size())
         failAfterOpen(QStringLiteral("WriteFile function failed"), errno);
-    // waitForBytesWritten returns after each chunk: loop until Qt's buffer is empty.
-    while (serial.bytesToWrite() > 0 && !deadline.hasExpired()) {
-        if (!serial.waitForBytesWritten(static_cast<int>(deadline.remainingTime())) &&
-            serial.error() != QSerialPort::TimeoutError && serial.error() != QSerialPort::NoError)
-            failAfterOpen(QStringLiteral("WriteFile function failed"), errno);
+    // Two limits: the whole write's deadline, and a line that has taken no byte for the stall time.
+    // Every byte that leaves starts the stall time again.
+    QDeadlineTimer stalled(stallTimeout);
+    qint64 pending = pendingBytes();
+    while (pending > 0) {
+        if (deadline.hasExpired() || stalled.hasExpired())
+            failAfterOpen(QStringLiteral("WriteFile function failed"), errorTimeout);
+        const qint64 slice = std::min<qint64>({deadline.remainingTime(), stalled.remainingTime(), 100});
+        if (serial.bytesToWrite() > 0) {
+            if (!serial.waitForBytesWritten(static_cast<int>(slice)) &&
+                serial.error() != QSerialPort::TimeoutError && serial.error() != QSerialPort::NoError)
+                failAfterOpen(QStringLiteral("WriteFile function failed"), errno);
+        } else {
+            QThread::msleep(1); // the kernel's queue drains on its own
+        }
+        const qint64 now = pendingBytes();
+        if (now < 0)
+            return; // the queue cannot be read: what Qt handed over is on its way
+        if (now < pending)
+            stalled.setRemainingTime(stallTimeout);
+        pending = now;
     }
-    if (serial.bytesToWrite() > 0 || !drainKernelQueue(deadline))
-        failAfterOpen(QStringLiteral("WriteFile function failed"), errorTimeout);
 }
 
-bool TComPort::drainKernelQueue(const QDeadlineTimer &deadline) {
-    // Bounded: a printer holding XOFF must not hang the program (tcdrain could).
-    for (;;) {
-        int queued = 0;
-        if (::ioctl(serial.handle(), TIOCOUTQ, &queued) != 0 || queued == 0)
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(1);
-    }
+qint64 TComPort::pendingBytes() {
+    int queued = 0;
+    if (::ioctl(serial.handle(), TIOCOUTQ, &queued) != 0)
+        return serial.bytesToWrite() > 0 ? serial.bytesToWrite() : -1;
+    return serial.bytesToWrite() + queued;
 }
 
 QByteArray TComPort::Read(int count) {

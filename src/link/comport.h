@@ -24,9 +24,16 @@ class TComPort {
     // Applies to the next open.
     void setFlowControl(QSerialPort::FlowControl flow) { flowControl = flow; }
 
+    // A write fails with code 1460 once the line has taken no byte for this long, before its own
+    // deadline when that is later; a line that keeps taking bytes is cut off only by the deadline.
+    static constexpr int defaultStallTimeoutMs = 10000;
+    int stallTimeoutMs() const { return stallTimeout; }
+    void setStallTimeoutMs(int ms) { stallTimeout = ms; }
+
     bool Connected() const { return serial.isOpen(); }
     void Open();
-    // Writes all bytes and waits until they are on the line; at most 1000 ms + 100 ms per byte.
+    // Writes all bytes and waits until they are on the line; at most 1000 ms + 100 ms per byte, and
+    // at most the stall time without a byte leaving.
     void Write(const QByteArray &bytes);
     // At most count bytes of what has already arrived; never waits.
     QByteArray Read(int count);
@@ -35,12 +42,14 @@ class TComPort {
 
   private:
     [[noreturn]] void failAfterOpen(const QString &stepText, int code);
-    bool drainKernelQueue(const QDeadlineTimer &deadline);
+    // Bytes not yet on the line: Qt's buffer and the kernel's queue; -1 when the queue cannot be read.
+    qint64 pendingBytes();
 
     QSerialPort serial;
     QString portName = QStringLiteral("COM1");
     qint32 baudRate = 19200;
     QSerialPort::FlowControl flowControl = QSerialPort::SoftwareControl;
+    int stallTimeout = defaultStallTimeoutMs;
 };
 
 // The component's rate lookup: a known rate name (ignoring case) gives its speed, "Custom" and any other

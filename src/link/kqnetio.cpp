@@ -76,16 +76,16 @@ int KQNetConnection::open(const char *address, std::uint16_t targetPort, int con
     return 0;
 }
 
-int KQNetConnection::send(const char *data, int length) {
+int KQNetConnection::send(const char *data, std::int64_t length) {
     if (fd < 0)
         return EBADF;
     if (length < 0)
         return EINVAL;
     const QDeadlineTimer deadline(sendTimeoutMs);
-    for (int sent = 0; sent < length;) {
+    for (std::int64_t sent = 0; sent < length;) {
         const ssize_t n = ::send(fd, data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
         if (n > 0) {
-            sent += static_cast<int>(n);
+            sent += n;
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -152,7 +152,7 @@ int KQNetOpen(const char *address, int connectTimeout, int sendTimeout) {
     return err == 0 ? 1 : 0;
 }
 
-bool KQNetSend(const char *data, int length) {
+bool KQNetSend(const char *data, std::int64_t length) {
     return connection.send(data, length) == 0;
 }
 

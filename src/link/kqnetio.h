@@ -17,7 +17,7 @@ class KQNetConnection {
     // address is a dotted IPv4 address; connectTimeout and sendTimeout are seconds.
     int open(const char *address, std::uint16_t port, int connectTimeout, int sendTimeout);
     // Returns when every byte was acknowledged by the printer within the send timeout.
-    int send(const char *data, int length);
+    int send(const char *data, std::int64_t length);
     // Waits at most timeoutMs for bytes to arrive and takes at most maxBytes of them; empty when none
     // came, or when the connection failed or was closed by the printer.
     QByteArray receive(int maxBytes, int timeoutMs);
@@ -32,8 +32,9 @@ class KQNetConnection {
 // The network printing library: raw TCP to port 9100 of the printer, one connection at a time.
 // KQNetOpen's low byte is 1 when the connection is open. connectTimeout and sendTimeout are seconds.
 int KQNetOpen(const char *address, int connectTimeout, int sendTimeout);
-// True when every byte was delivered to the printer within the send timeout.
-bool KQNetSend(const char *data, int length);
+// True when every byte was delivered to the printer within the send timeout. The length is 64 bits
+// wide: no send is ever cut to what an int holds.
+bool KQNetSend(const char *data, std::int64_t length);
 int KQNetClose();
 // The system's text for the last failed KQNetOpen; empty when it gave none.
 QString KQNetLastError();

@@ -3,7 +3,9 @@
 #include "core/errors.h"
 #include "devicemap.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -32,7 +34,31 @@ QString ioErrorText(int code) {
     }
 }
 
+QString deviceFolder = QStringLiteral("/dev");
+
+// Where a name finally leads: every link of a chain followed (as far as the system itself would), and
+// the folder of the end resolved, so neither a chain nor a linked folder hides a device folder.
+QString finalTarget(const QString &path) {
+    constexpr int systemLinkLimit = 40;
+    QString target = QFileInfo(path).absoluteFilePath();
+    for (int links = 0; links < systemLinkLimit && QFileInfo(target).isSymLink(); ++links)
+        target = QFileInfo(target).symLinkTarget();
+    const QFileInfo end(target);
+    const QString folder = QFileInfo(end.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? end.absolutePath() : folder) + QLatin1Char('/') + end.fileName();
+}
+
+bool isInside(const QString &target, const QString &folder) {
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString root = canonicalFolder.isEmpty() ? folder : canonicalFolder;
+    return target.startsWith(root + QLatin1Char('/'));
+}
+
 } // namespace
+
+void setDeviceFolderForTesting(const QString &folder) {
+    deviceFolder = folder;
+}
 
 EInOutError::EInOutError(int code, int systemError)
     : KqError(ioErrorText(code)), errorCode(code), reason(systemError) {}
@@ -75,9 +101,7 @@ void OutputFile::assign(const QString &name) {
 void OutputFile::rewrite() {
     release();
     // Never create a node in /dev: a missing device is "File not found", not a new regular file.
-    const QFileInfo info(path);
-    const QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
-    const bool creating = !target.startsWith(QLatin1String("/dev/"));
+    const bool creating = !isInside(finalTarget(path), deviceFolder);
     int flags = O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK; // a FIFO without reader must not hang
     if (creating)
         flags |= O_CREAT;
@@ -87,42 +111,35 @@ void OutputFile::rewrite() {
         const int err = name.isEmpty() ? ENOENT : errno;
         throw EInOutError(fileErrorCode(err, creating), err);
     }
-    ::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK);
-    fd = opened;
+    fd = opened; // left non-blocking: write() waits with a deadline of its own
 }
 
 void OutputFile::write(const QByteArray &bytes) {
     if (fd < 0)
         throw EInOutError(103); // file not open
     const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    // A stall is seen only by a write that does not block.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (stallTimeoutMs > 0)
-        ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    const auto fail = [&](int err) {
-        ::fcntl(fd, F_SETFL, flags);
-        throw EInOutError(fileErrorCode(err, false), err);
-    };
+    qint64 left = bytes.size();
+    QDeadlineTimer stalled(stallTimeout);
     while (left > 0) {
         const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno != EAGAIN || stallTimeoutMs <= 0)
-                fail(errno);
-            pollfd writable{fd, POLLOUT, 0};
-            const int ready = ::poll(&writable, 1, stallTimeoutMs);
-            if (ready == 0)
-                fail(ETIMEDOUT);
-            if (ready < 0 && errno != EINTR)
-                fail(errno);
+        if (written > 0) {
+            data += written;
+            left -= written;
+            stalled.setRemainingTime(stallTimeout); // progress: the wait for the next byte starts again
             continue;
         }
-        data += written;
-        left -= written;
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            throw EInOutError(fileErrorCode(errno, false), errno);
+        // The device takes nothing now: wait until it can, at most until the stall deadline.
+        pollfd ready{fd, POLLOUT, 0};
+        const qint64 wait = stalled.remainingTime();
+        if (wait <= 0)
+            throw EInOutError(stallErrorCode, ETIMEDOUT);
+        if (::poll(&ready, 1, static_cast<int>(std::min<qint64>(wait, 1000))) < 0 && errno != EINTR)
+            throw EInOutError(fileErrorCode(errno, false), errno);
     }
-    ::fcntl(fd, F_SETFL, flags);
 }
 
 void OutputFile::flush() {

@@ -9,6 +9,11 @@
 // file, so no error path leaves a device held.
 class OutputFile {
   public:
+    // A write fails with stallErrorCode once the device or reader has taken no byte for this long; one
+    // that keeps taking bytes, however slowly, is never cut off.
+    static constexpr int defaultStallTimeoutMs = 10000;
+    static constexpr int stallErrorCode = 1460; // the Windows code for a timed-out operation
+
     OutputFile() = default;
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
@@ -17,22 +22,25 @@ class OutputFile {
     void assign(const QString &name);
     void rewrite();
     // Writes every byte in order; a device that takes less per call gets the rest in further writes.
-    // With a stall timeout, a device that takes nothing for that long ends the write with ETIMEDOUT.
+    // A device that takes nothing for stallTimeoutMs() ends the write with EInOutError(stallErrorCode).
     void write(const QByteArray &bytes);
-    // 0, the default: a write waits as long as the device does.
-    void setStallTimeout(int milliseconds) { stallTimeoutMs = milliseconds; }
     void flush();
     void close();
     // Closes without reporting; for error paths.
     void release() noexcept;
     bool isOpen() const { return fd >= 0; }
+    int stallTimeoutMs() const { return stallTimeout; }
+    void setStallTimeoutMs(int ms) { stallTimeout = ms; }
 
   private:
     QString path;
     int fd = -1;
-    int stallTimeoutMs = 0;
+    int stallTimeout = defaultStallTimeoutMs;
 };
 
 // The Windows-style code for an errno of the file layer; creating tells whether the failing open
 // would have created the file (a missing folder is then an invalid file name).
 int fileErrorCode(int err, bool creating);
+
+// The folder where no file is ever created (/dev); tests put a private folder in its place.
+void setDeviceFolderForTesting(const QString &folder);

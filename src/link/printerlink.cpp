@@ -67,7 +67,7 @@ class NetworkRoute : public Route {
     SendResult write(const QByteArray &bytes) override {
         if (!connected)
             return {SendOutcome::SendFailed, {}};
-        if (KQNetSend(bytes.constData(), static_cast<int>(bytes.size())))
+        if (KQNetSend(bytes.constData(), bytes.size()))
             return {};
         KQNetClose();
         connected = false;

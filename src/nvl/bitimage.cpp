@@ -30,6 +30,8 @@ void Tnvf::Button8Click() {
     CmdStr.clear();
     const int leftTrim = StrToInt(Edit11->text());
     const QImage &picture = Image1->picture();
+    if (!leftTrimFits(picture, leftTrim))
+        return;
     ConversionPlan plan = conversionPlan(ConversionCommand::DefineBitImage, picture.size(), leftTrim);
     const BitImageSize size = limitBitImage(plan.geometry.widthBytes, plan.geometry.heightBytes);
     // Only the top-left part within the limits is converted.

@@ -4,6 +4,7 @@
 #include "core/textconv.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -22,9 +23,12 @@ QByteArray printInMode(char mode) {
 
 } // namespace
 
-BitImageSize limitBitImage(int widthBytes, int heightBytes) {
-    BitImageSize size{std::min(widthBytes, maxWidthBytes), std::min(heightBytes, maxHeightBytes)};
-    if (size.x * size.y > maxBytes)
+BitImageSize limitBitImage(qint64 widthBytes, qint64 heightBytes) {
+    // Below the limits the sizes are what the picture gives; a width in bytes below zero is left for
+    // the caller to refuse, clamped here only so that it still fits an int.
+    BitImageSize size{static_cast<int>(std::clamp<qint64>(widthBytes, INT_MIN, maxWidthBytes)),
+                      static_cast<int>(std::clamp<qint64>(heightBytes, INT_MIN, maxHeightBytes))};
+    if (qint64(size.x) * size.y > maxBytes)
         size.y = maxBytes / size.x;
     return size;
 }
@@ -57,5 +61,5 @@ QByteArray printBitImageOnceCommand() {
 }
 
 QString bitImageSizeText(BitImageSize size) {
-    return QStringLiteral("位图大小: %1 字节").arg(size.x * size.y);
+    return QStringLiteral("位图大小: %1 字节").arg(qint64(size.x) * size.y);
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 // Commands of the downloaded bit image. Control bytes come from the control-character table.
 
@@ -12,7 +13,7 @@ struct BitImageSize {
 };
 
 // The printer's limits: x at most 255, y at most 48, x × y at most 1536 (y gives way).
-BitImageSize limitBitImage(int widthBytes, int heightBytes);
+BitImageSize limitBitImage(qint64 widthBytes, qint64 heightBytes);
 
 // The define command: the text "xL=<x>;yL=<y>" and LF, then GS * x y and the 8 × x × y dot bytes in
 // column-byte layout.

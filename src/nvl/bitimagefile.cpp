@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,21 +25,37 @@ class ReadDescriptor {
 
 QByteArray readFileBytes(const QString &name) {
     const QByteArray path = devicePath(name).toLocal8Bit();
-    const int opened = path.isEmpty() ? -1 : ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is sent: a FIFO or a device is refused before it is opened, and the open
+    // itself never waits, should the name change to one in between.
+    struct stat status {};
+    if (!path.isEmpty() && ::stat(path.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        throw KqError(QStringLiteral("%1 is not a regular file; only a file can be sent.").arg(name));
+    const int opened =
+        path.isEmpty() ? -1 : ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (opened < 0)
         throw EInOutError(fileErrorCode(path.isEmpty() ? ENOENT : errno, false));
     const ReadDescriptor file(opened);
-    QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
-        if (got == 0)
-            return bytes;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+    if (::fstat(file.fd, &status) != 0)
+        throw EInOutError(fileErrorCode(errno, false));
+    if (!S_ISREG(status.st_mode))
+        throw KqError(QStringLiteral("%1 is not a regular file; only a file can be sent.").arg(name));
+    if (status.st_size > sendFileLimit)
+        throw KqError(QStringLiteral("The file %1 holds %2 bytes; at most %3 bytes (64 MiB) can be sent.")
+                          .arg(name)
+                          .arg(qint64(status.st_size))
+                          .arg(sendFileLimit));
+    QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(file.fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
             throw EInOutError(fileErrorCode(errno, false));
-        }
-        bytes.append(buffer, got);
+        if (got == 0)
+            break; // shrunk since it was measured: what is there is the file
+        done += got;
     }
+    bytes.truncate(done);
+    return bytes;
 }

@@ -1,3 +1,5 @@
+#include "core/errors.h"
+#include "core/messages.h"
 #include "core/textconv.h"
 #include "cuttertestpage.h"
 #include "nvf.h"
@@ -39,9 +41,14 @@ void Tnvf::Button4Click() {
     Edit5->setText(QString::number(g.xH));
     Edit6->setText(QString::number(yL));
     Edit7->setText(QString::number(yH));
-    Edit8->setText(QString::number(static_cast<qint64>(g.xL + 256 * g.xH) * (yL + 256 * yH)));
+    Edit8->setText(QString::number((g.xL + 256 * g.xH) * (yL + 256 * yH)));
+    if (const std::optional<QString> refusal = cutterTestRefusal(g.widthBytes, heightDots, nulCount)) {
+        showMessage(*refusal);
+        return;
+    }
     blankFill(plan);
-    CmdStr = cutterTestPage(cutterRasterBlock(g.widthBytes, heightDots, convert(picture, plan)), nulCount);
+    CmdStr = cutterTestPage(
+        cutterRasterBlock(static_cast<int>(g.widthBytes), heightDots, convert(picture, plan)), nulCount);
 
     // One opening for all copies. Any failure from here on unwinds through the route, which closes
     // itself, so the device or port is released before the error is shown.

@@ -171,6 +171,8 @@ void Tnvf::Button2Click() {
     CmdStr.clear();
     const QImage &picture = Image1->picture();
     const int leftTrim = StrToInt(Edit11->text());
+    if (!leftTrimFits(picture, leftTrim))
+        return;
     if (conversionPlan(ConversionCommand::NvLogoDownload, picture.size(), leftTrim).geometry.tooLarge()) {
         showMessage(QStringLiteral("BMP图形太大，不能下载！请重新选择!"));
         return;
@@ -205,19 +207,32 @@ void Tnvf::Button5Click() {
     fullSend(NameSource::Texts);
 }
 
+bool Tnvf::leftTrimFits(const QImage &picture, int leftTrim) {
+    const std::optional<QString> refusal = leftTrimRefusal(picture.width(), leftTrim);
+    if (refusal)
+        showMessage(*refusal);
+    return !refusal;
+}
+
 void Tnvf::blankFill(const ConversionPlan &plan) {
     const QSize picture = Image1->picture().size();
     const RasterSample &s = plan.sample;
-    const int right = s.firstColumn + s.columns; // one past the last picture column sampled
+    const qint64 right = s.firstColumn + s.columns; // one past the last picture column sampled
     const QPoint origin = Image1->pos();
+    // A band is cut to what the window can show, so a huge sample never reaches the painter's ints.
+    const auto shown = [this](qint64 extent) {
+        return static_cast<int>(std::clamp<qint64>(extent, 0, 4 * (width() + height())));
+    };
     whiteBands.clear();
     if (right > picture.width())
-        whiteBands << QRect(origin.x() + picture.width(), origin.y(), right - picture.width(),
-                            std::max(s.rows, picture.height()));
-    if (s.rows > picture.height())
-        whiteBands << QRect(origin.x() + std::max(0, s.firstColumn), origin.y() + picture.height(),
-                            std::max(0, std::min(right, picture.width()) - std::max(0, s.firstColumn)),
-                            s.rows - picture.height());
+        whiteBands << QRect(origin.x() + picture.width(), origin.y(), shown(right - picture.width()),
+                            shown(std::max<qint64>(s.rows, picture.height())));
+    if (s.rows > picture.height()) {
+        const qint64 left = std::clamp<qint64>(s.firstColumn, 0, picture.width());
+        whiteBands << QRect(origin.x() + static_cast<int>(left), origin.y() + picture.height(),
+                            shown(std::min<qint64>(right, picture.width()) - left),
+                            shown(s.rows - picture.height()));
+    }
     update();
 }
 

@@ -58,6 +58,8 @@ class Tnvf : public QWidget {
     // Paints the plan's blank positions right of and below the picture white on the window. Every
     // conversion calls it before sampling; the bands stay until another picture is opened.
     void blankFill(const ConversionPlan &plan);
+    // Shows the refusal and returns false when the left trim leaves no width a command can carry.
+    bool leftTrimFits(const QImage &picture, int leftTrim);
 
     // Handlers of the bit image, export and cutter test commands.
     void Button8Click();

@@ -46,7 +46,7 @@ QByteArray nvLogoPrintNormalCommand() {
     return bytes;
 }
 
-QString pictureSizeText(int dataSize) {
+QString pictureSizeText(qint64 dataSize) {
     return QStringLiteral("位图大小： %1 字节").arg(dataSize);
 }
 

@@ -19,7 +19,7 @@ QByteArray nvLogoClearCommand();
 QByteArray nvLogoPrintNormalCommand();
 
 // The size display of an opened picture: "位图大小： <size> 字节".
-QString pictureSizeText(int dataSize);
+QString pictureSizeText(qint64 dataSize);
 
 // The window size that shows a picture of these bytes: 750 x 539 up to 58 bytes each way, wider or
 // higher beyond.

@@ -4,15 +4,15 @@
 #include <array>
 #include <climits>
 
-int fillOf(int dots) {
+qint64 fillOf(qint64 dots) {
     return dots % 8 == 0 ? 0 : 8 - dots % 8;
 }
 
-int bytesOf(int dots) {
+qint64 bytesOf(qint64 dots) {
     return dots % 8 == 0 ? dots / 8 : dots / 8 + 1;
 }
 
-RasterGeometry rasterGeometry(int widthDots, int heightDots) {
+RasterGeometry rasterGeometry(qint64 widthDots, qint64 heightDots) {
     RasterGeometry g;
     g.widthDots = widthDots;
     g.heightDots = heightDots;
@@ -24,9 +24,7 @@ RasterGeometry rasterGeometry(int widthDots, int heightDots) {
     g.xH = g.widthBytes / 256;
     g.yL = g.heightBytes % 256;
     g.yH = g.heightBytes / 256;
-    // Computed in 64 bits and clamped, so a huge picture reads as too large instead of wrapping around.
-    const long long size = static_cast<long long>(g.xL + 256 * g.xH) * (g.yL + 256 * g.yH) * 8;
-    g.dataSize = static_cast<int>(std::clamp<long long>(size, INT_MIN, INT_MAX));
+    g.dataSize = (g.xL + 256 * g.xH) * (g.yL + 256 * g.yH) * 8;
     return g;
 }
 
@@ -53,17 +51,17 @@ class DotReader {
     int height() const { return image.height(); }
     // Calls mark(c) for each raster column c in [0, columns) whose picture column firstColumn + c
     // lies inside the picture and holds a dot.
-    template <class Mark> void forEachDot(int row, int firstColumn, int columns, Mark &&mark) const {
-        const int begin = std::max(0, -firstColumn);
-        const int end = std::min(columns, image.width() - firstColumn);
+    template <class Mark> void forEachDot(int row, qint64 firstColumn, qint64 columns, Mark &&mark) const {
+        const qint64 begin = std::max<qint64>(0, -firstColumn);
+        const qint64 end = std::min<qint64>(columns, image.width() - firstColumn);
         if (indexed) {
             const uchar *line = image.constScanLine(row);
-            for (int c = begin; c < end; ++c)
+            for (qint64 c = begin; c < end; ++c)
                 if (indexDots[line[firstColumn + c]])
                     mark(c);
         } else {
             const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(row));
-            for (int c = begin; c < end; ++c)
+            for (qint64 c = begin; c < end; ++c)
                 if (isDot(line[firstColumn + c], threshold))
                     mark(c);
         }
@@ -77,7 +75,7 @@ class DotReader {
 };
 
 int sampledRows(const DotReader &reader, const RasterSample &sample) {
-    return std::min(sample.rows, reader.height());
+    return static_cast<int>(std::min<qint64>(sample.rows, reader.height()));
 }
 
 } // namespace
@@ -85,8 +83,8 @@ int sampledRows(const DotReader &reader, const RasterSample &sample) {
 QByteArray columnByteData(const QImage &picture, const RasterSample &sample) {
     if (sample.columns <= 0 || sample.rows <= 0)
         return {};
-    const int bytesPerColumn = sample.rows / 8;
-    QByteArray data(static_cast<qsizetype>(sample.columns) * bytesPerColumn, '\0');
+    const qint64 bytesPerColumn = sample.rows / 8;
+    QByteArray data(sample.columns * bytesPerColumn, '\0');
     if (picture.isNull())
         return data;
     const DotReader reader(picture, sample.threshold);
@@ -96,7 +94,7 @@ QByteArray columnByteData(const QImage &picture, const RasterSample &sample) {
         char *rowByte = out + r / 8;
         const char bit = static_cast<char>(0x80 >> (r % 8));
         reader.forEachDot(r, sample.firstColumn, sample.columns,
-                          [&](int c) { rowByte[static_cast<qsizetype>(c) * bytesPerColumn] |= bit; });
+                          [&](qint64 c) { rowByte[c * bytesPerColumn] |= bit; });
     }
     return data;
 }
@@ -104,17 +102,17 @@ QByteArray columnByteData(const QImage &picture, const RasterSample &sample) {
 QByteArray rowByteData(const QImage &picture, const RasterSample &sample) {
     if (sample.columns <= 0 || sample.rows <= 0)
         return {};
-    const int bytesPerRow = sample.columns / 8;
-    QByteArray data(static_cast<qsizetype>(bytesPerRow) * sample.rows, '\0');
+    const qint64 bytesPerRow = sample.columns / 8;
+    QByteArray data(bytesPerRow * sample.rows, '\0');
     if (picture.isNull())
         return data;
     const DotReader reader(picture, sample.threshold);
     char *out = data.data();
     const int rows = sampledRows(reader, sample);
     for (int r = 0; r < rows; ++r) {
-        char *row = out + static_cast<qsizetype>(r) * bytesPerRow;
+        char *row = out + r * bytesPerRow;
         reader.forEachDot(r, sample.firstColumn, bytesPerRow * 8,
-                          [&](int c) { row[c / 8] |= static_cast<char>(0x80 >> (c % 8)); });
+                          [&](qint64 c) { row[c / 8] |= static_cast<char>(0x80 >> (c % 8)); });
     }
     return data;
 }
@@ -149,7 +147,7 @@ ConversionVariant variantOf(ConversionCommand command) {
 
 ConversionPlan conversionPlan(ConversionCommand command, QSize picture, int leftTrim, int threshold) {
     const ConversionVariant variant = variantOf(command);
-    const int t = variant.trims ? leftTrim : 0;
+    const qint64 t = variant.trims ? leftTrim : 0;
     ConversionPlan plan;
     plan.geometry = rasterGeometry(picture.width() - t, picture.height() + (variant.extraRow ? 1 : 0));
     plan.sample.firstColumn = t;
@@ -175,4 +173,15 @@ QString BitsToHex(const QString &bits) {
     for (const QChar digit : bits)
         value = value * 2 + static_cast<unsigned>(std::max(0, digit.digitValue()));
     return hexDigits(value);
+}
+
+std::optional<QString> leftTrimRefusal(int pictureWidth, int leftTrim) {
+    // A trim beyond the picture and its fill leaves a width in bytes below zero, which no command can
+    // carry; a trim below zero only adds blank columns, and the size checks judge those.
+    const qint64 largest = qint64(pictureWidth) + 7;
+    if (leftTrim <= largest)
+        return std::nullopt;
+    return QStringLiteral("Left trim %1 is too large for this picture; the largest accepted value is %2.")
+        .arg(leftTrim)
+        .arg(largest);
 }

@@ -8,6 +8,7 @@
 #include <QRgb>
 #include <QSize>
 #include <QString>
+#include <optional>
 
 // The dot threshold of every conversion but the NV logo download (which reads it from Edit10).
 inline constexpr int defaultDotThreshold = 8388608; // 0x800000: blue 0 to 127 prints
@@ -16,28 +17,29 @@ inline constexpr int defaultDotThreshold = 8388608; // 0x800000: blue 0 to 127 p
 inline constexpr int dataSizeLimit = 50000;
 
 // Blank dots needed to round a count of dots up to whole bytes: 0 for a multiple of 8.
-int fillOf(int dots);
+qint64 fillOf(qint64 dots);
 // Whole bytes holding a count of dots (rounded up).
-int bytesOf(int dots);
+qint64 bytesOf(qint64 dots);
 
-// The raster geometry of one conversion, computed afresh by every command.
+// The raster geometry of one conversion, computed afresh by every command. Everything is held in 64
+// bits: a typed left trim anywhere in the 32-bit range gives the exact values, never a wrapped one.
 struct RasterGeometry {
-    int widthDots = 0;   // W
-    int heightDots = 0;  // H
-    int columnFill = 0;  // blank columns right of W
-    int rowFill = 0;     // blank rows below H
-    int widthBytes = 0;  // bytes of W
-    int heightBytes = 0; // bytes of H
-    int xL = 0, xH = 0;  // width in bytes mod 256, div 256
-    int yL = 0, yH = 0;  // height in bytes mod 256, div 256
-    int dataSize = 0;    // (xL + 256 xH) (yL + 256 yH) 8
+    qint64 widthDots = 0;   // W
+    qint64 heightDots = 0;  // H
+    qint64 columnFill = 0;  // blank columns right of W
+    qint64 rowFill = 0;     // blank rows below H
+    qint64 widthBytes = 0;  // bytes of W
+    qint64 heightBytes = 0; // bytes of H
+    qint64 xL = 0, xH = 0;  // width in bytes mod 256, div 256
+    qint64 yL = 0, yH = 0;  // height in bytes mod 256, div 256
+    qint64 dataSize = 0;    // (xL + 256 xH) (yL + 256 yH) 8
 
-    int paddedColumns() const { return 8 * widthBytes; } // W + column fill
-    int paddedRows() const { return 8 * heightBytes; }   // H + row fill
+    qint64 paddedColumns() const { return 8 * widthBytes; } // W + column fill
+    qint64 paddedRows() const { return 8 * heightBytes; }   // H + row fill
     bool tooLarge() const { return dataSize >= dataSizeLimit; }
 };
 
-RasterGeometry rasterGeometry(int widthDots, int heightDots);
+RasterGeometry rasterGeometry(qint64 widthDots, qint64 heightDots);
 
 // The colour value of the dot test: 65536 blue + 256 green + red.
 inline int colourValue(QRgb colour) {
@@ -56,9 +58,9 @@ enum class ByteLayout {
 // The area a conversion samples. Raster column c is picture column firstColumn + c, raster row r is
 // picture row r; a position outside the picture is blank.
 struct RasterSample {
-    int firstColumn = 0; // the left trim t
-    int columns = 0;     // a multiple of 8 in the row-byte layout
-    int rows = 0;        // a multiple of 8 in the column-byte layout
+    qint64 firstColumn = 0; // the left trim t
+    qint64 columns = 0;     // a multiple of 8 in the row-byte layout
+    qint64 rows = 0;        // a multiple of 8 in the column-byte layout
     int threshold = defaultDotThreshold;
 };
 
@@ -95,6 +97,9 @@ struct ConversionPlan {
 // 0 and defaultDotThreshold.
 ConversionPlan conversionPlan(ConversionCommand command, QSize picture, int leftTrim = 0,
                               int threshold = defaultDotThreshold);
+
+// Why a left trim beyond the picture and its fill is refused; none when it is accepted.
+std::optional<QString> leftTrimRefusal(int pictureWidth, int leftTrim);
 
 // The dot data of a plan in its layout.
 QByteArray convert(const QImage &picture, const ConversionPlan &plan);

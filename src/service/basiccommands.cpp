@@ -1,11 +1,28 @@
 #include "basiccommands.h"
 
 #include "core/controlchars.h"
+#include "core/errors.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 printTestFrame = 13; // ESC @ ESC U 00 ESC 3 0E before the lines, ESC @ ESC d 06 after
+
+} // namespace
+
+qint64 printTestLength(int repeatCount, int lineLength) {
+    return printTestFrame + qint64(std::max(repeatCount, 0)) * (lineLength + 1);
+}
+
+int largestPrintTestCount(int lineLength) {
+    return static_cast<int>((commandLengthLimit - printTestFrame) / (lineLength + 1));
+}
 
 QByteArray printTestCommand(int repeatCount, int lineLength) {
     const int lines = repeatCount > 0 ? repeatCount : 0;
     QByteArray bytes;
-    bytes.reserve(13 + qsizetype(lines) * (lineLength + 1));
+    bytes.reserve(printTestLength(repeatCount, lineLength));
     bytes.append(ESC).append(0x40).append(ESC).append(0x55).append('\0').append(ESC).append(0x33).append(
         0x0E);
     for (int line = 0; line < lines; ++line)
@@ -20,4 +37,13 @@ QByteArray cashDrawerCommand() {
 
 QByteArray cutCommand() {
     return QByteArray("\x1D\x56\x42\x18", 4);
+}
+
+std::optional<QString> printTestRefusal(int repeatCount, int lineLength) {
+    if (printTestLength(repeatCount, lineLength) <= commandLengthLimit)
+        return std::nullopt;
+    return QStringLiteral("The print test count %1 would make a command of more than 16 MiB. "
+                          "The largest accepted count is %2.")
+        .arg(repeatCount)
+        .arg(largestPrintTestCount(lineLength));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/errors.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -19,7 +21,7 @@ struct ImpactTestSettings {
 };
 
 // The stream grows with the square of the last line number; longer streams are refused.
-constexpr qint64 impactTestLimit = qint64(16) * 1024 * 1024;
+constexpr qint64 impactTestLimit = commandLengthLimit;
 
 // The stream's length, computed without building it (no lines when last is below first).
 qint64 impactTestLength(int first, int last, bool lineFeedEveryLine);

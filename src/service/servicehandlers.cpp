@@ -25,7 +25,12 @@ void TServicePanel::Button1Click() {
     if (!emptyPortCheck())
         return;
     const int repeatCount = StrToInt(Edit1->text());
-    CmdStr = printTestCommand(repeatCount, printTestLineLength(RadioButton1, RadioButton2));
+    const int lineLength = printTestLineLength(RadioButton1, RadioButton2);
+    if (const std::optional<QString> refusal = printTestRefusal(repeatCount, lineLength)) {
+        showMessage(*refusal);
+        return;
+    }
+    CmdStr = printTestCommand(repeatCount, lineLength);
     fullSend(NameSource::Items);
 }
 

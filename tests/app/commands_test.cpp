@@ -6,6 +6,9 @@
 #include "support/messagerecorder.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -66,6 +69,18 @@ TEST(DefaultErrorHandler, ShowsEveryErrorOfAHandlerInAnErrorBox) {
     EXPECT_EQ(recorder.entries[1].kind, MessageRecorder::Kind::Error);
     EXPECT_EQ(recorder.entries[2].kind, MessageRecorder::Kind::Error);
     EXPECT_TRUE(ranToTheEnd);
+}
+
+TEST(DefaultErrorHandler, NeverShowsTheTextOfALibraryException) {
+    MessageRecorder recorder;
+    guarded([] { throw std::bad_alloc(); });
+    guarded([] { std::vector<int>().reserve(std::numeric_limits<size_t>::max()); });
+    guarded([] { throw std::out_of_range("vector::at"); });
+    EXPECT_EQ(recorder.texts(),
+              (QStringList{QStringLiteral("Out of memory."), QStringLiteral("Out of memory."),
+                           QStringLiteral("Unknown error.")}));
+    for (const QString &text : recorder.texts())
+        EXPECT_FALSE(text.contains(QLatin1String("std::")) || text.contains(QLatin1String("vector")));
 }
 
 } // namespace

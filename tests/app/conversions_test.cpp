@@ -47,7 +47,7 @@ TEST(IntegerConversionError, NamesTheWholeText) {
 
 struct FloatCase {
     const char *text;
-    std::optional<double> value;
+    std::optional<long double> value;
 };
 
 class FloatConversion : public ::testing::TestWithParam<FloatCase> {};
@@ -57,18 +57,23 @@ TEST_P(FloatConversion, AcceptsExactlyTheTextsOfTheRules) {
     EXPECT_EQ(tryStrToFloat(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, FloatConversion,
-                         ::testing::Values(FloatCase{"0", 0.0}, FloatCase{"10", 10.0},
-                                           FloatCase{"45.1584", 45.1584}, FloatCase{"-5", -5.0},
-                                           FloatCase{"+2.5", 2.5}, FloatCase{" 1.5 ", 1.5},
-                                           FloatCase{".", 0.0}, FloatCase{".5", 0.5}, FloatCase{"5.", 5.0},
-                                           FloatCase{"1e2", 100.0}, FloatCase{"1E-2", 0.01},
-                                           FloatCase{"2.5e+1", 25.0}, FloatCase{"", std::nullopt},
-                                           FloatCase{"   ", std::nullopt}, FloatCase{"abc", std::nullopt},
-                                           FloatCase{"1e", std::nullopt}, FloatCase{"e5", std::nullopt},
-                                           FloatCase{"1,5", std::nullopt}, FloatCase{"1.2.3", std::nullopt},
-                                           FloatCase{"--1", std::nullopt}, FloatCase{"1 0", std::nullopt},
-                                           FloatCase{"$10", std::nullopt}, FloatCase{"1e999", std::nullopt}));
+const std::string manyZeros = "0." + std::string(330, '0') + "1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FloatConversion,
+    ::testing::Values(
+        FloatCase{"0", 0.0L}, FloatCase{"10", 10.0L}, FloatCase{"45.1584", 45.1584L}, FloatCase{"-5", -5.0L},
+        FloatCase{"+2.5", 2.5L}, FloatCase{" 1.5 ", 1.5L}, FloatCase{".", 0.0L}, FloatCase{".5", 0.5L},
+        FloatCase{"5.", 5.0L}, FloatCase{"1e2", 100.0L}, FloatCase{"1E-2", 0.01L}, FloatCase{"2.5e+1", 25.0L},
+        FloatCase{"", std::nullopt}, FloatCase{"   ", std::nullopt}, FloatCase{"abc", std::nullopt},
+        FloatCase{"1e", std::nullopt}, FloatCase{"e5", std::nullopt}, FloatCase{"1,5", std::nullopt},
+        FloatCase{"1.2.3", std::nullopt}, FloatCase{"--1", std::nullopt}, FloatCase{"1 0", std::nullopt},
+        FloatCase{"$10", std::nullopt}, FloatCase{"1e999", std::nullopt}, FloatCase{"-1e999", std::nullopt},
+        FloatCase{"1e99999", std::nullopt},
+        // Below the range of a double: read, not refused.
+        FloatCase{"1e-400", 1e-400L}, FloatCase{"-1e-400", -1e-400L}, FloatCase{manyZeros.c_str(), 1e-331L},
+        // Below even extended precision: 0.
+        FloatCase{"1e-99999", 0.0L}, FloatCase{"-1e-99999", -0.0L}));
 
 TEST(FloatConversionError, NamesTheWholeText) {
     try {

@@ -1,5 +1,6 @@
 #include "core/controlchars.h"
 #include "core/errors.h"
+#include "core/textconv.h"
 #include "df/blackmarkcommands.h"
 
 #include "support/gtestqt.h"
@@ -14,36 +15,51 @@ class BlackMarkCommands : public ::testing::Test {
 };
 
 struct OffsetCase {
-    double millimetres;
+    long double millimetres;
     int units, nL, nH;
 };
 
 TEST_F(BlackMarkCommands, MillimetresBecomeUnitsRoundedHalfToEvenAndSplitTowardZero) {
     const OffsetCase cases[] = {
-        {0, 0, 0, 0},           {10, 57, 57, 0},      // 56.69
-        {100, 567, 55, 2},      {45.1584, 256, 0, 1}, // exactly 256
-        {0.0882, 0, 0, 0},                            // exactly one half: to the even 0
-        {0.2646, 2, 2, 0},                            // 1.5 to the even 2
-        {0.441, 2, 2, 0},                             // 2.5 to the even 2
-        {5.3802, 31, 31, 0},                          // 30.500000000000004 with the extended divisor
-        {21.0798, 120, 120, 0}, // 119.5 with the extended divisor, 119.49999999999999 without
-        {-5, -28, -28, 0},      {-45.1584, -256, 0, -1}, {-100, -567, -55, -2}, {11561, 65539, 3, 256},
+        {0, 0, 0, 0},
+        {10, 57, 57, 0}, // 56.69
+        {100, 567, 55, 2},
+        {45.1584L, 256, 0, 1},   // exactly 256
+        {0.0882L, 0, 0, 0},      // exactly one half: to the even 0
+        {0.2646L, 2, 2, 0},      // 1.5 to the even 2
+        {0.441L, 2, 2, 0},       // 2.5 to the even 2
+        {5.3802L, 30, 30, 0},    // 30.5 at extended precision: to the even 30
+        {21.0798L, 120, 120, 0}, // 119.5: to the even 120
+        {-5, -28, -28, 0},
+        {-45.1584, -256, 0, -1},
+        {-100, -567, -55, -2},
+        {11561, 65539, 3, 256},
     };
     for (const OffsetCase &c : cases) {
         const BlackMarkOffset offset = blackMarkOffset(c.millimetres);
-        EXPECT_EQ(offset.units, c.units) << c.millimetres;
-        EXPECT_EQ(offset.nL, c.nL) << c.millimetres;
-        EXPECT_EQ(offset.nH, c.nH) << c.millimetres;
+        EXPECT_EQ(offset.units, c.units) << static_cast<double>(c.millimetres);
+        EXPECT_EQ(offset.nL, c.nL) << static_cast<double>(c.millimetres);
+        EXPECT_EQ(offset.nH, c.nH) << static_cast<double>(c.millimetres);
     }
+}
+
+TEST_F(BlackMarkCommands, TextsThatAreExactlyAHalfUnitAtExtendedPrecisionRoundToEven) {
+    // Read as doubles these texts land just off the half and round the other way.
+    const struct {
+        const char *text;
+        int units;
+    } cases[] = {{"0.6174", 4}, {"-0.6174", -4}, {"5.3802", 30}, {"8.0262", 46}, {"79.2918", 450}};
+    for (const auto &c : cases)
+        EXPECT_EQ(blackMarkOffset(StrToFloat(QString::fromLatin1(c.text))).units, c.units) << c.text;
 }
 
 TEST_F(BlackMarkCommands, UnitCountBeyond32BitsIsRefused) {
     EXPECT_EQ(blackMarkOffset(378816115.0).units, 2147483645);
     EXPECT_EQ(blackMarkOffset(-378816115.0).units, -2147483645);
-    for (const double millimetres : {378816116.0, -378816116.0, 1e300}) {
+    for (const long double millimetres : {378816116.0L, -378816116.0L, 1e300L}) {
         try {
             blackMarkOffset(millimetres);
-            ADD_FAILURE() << millimetres << " was converted";
+            ADD_FAILURE() << static_cast<double>(millimetres) << " was converted";
         } catch (const KqError &error) {
             EXPECT_EQ(error.message(), QStringLiteral("Invalid floating point operation"));
         }

@@ -26,6 +26,9 @@ const QStringList runUbuntu2204{"cmake",        "g++",
                                 "qt6-base-dev", "libqt6serialport6-dev",
                                 "libgl-dev",    "fonts-wqy-microhei"};
 const QStringList packaging{"dpkg-dev", "file"};
+const QStringList fuzzingDebian{"clang", "libclang-rt-14-dev"};
+const QStringList fuzzingUbuntu2204{"clang", "libclang-common-14-dev"};
+const QStringList fuzzingUbuntu2404{"clang", "libclang-rt-18-dev"};
 const QStringList testing{"dpkg-dev",           "file",      "libgtest-dev", "xvfb", "xdotool", "x11-utils",
                           "desktop-file-utils", "appstream", "groff-base"};
 
@@ -62,6 +65,9 @@ TEST(InstallDeps, PrintsThePackagesOfEachDistributionAndGoal) {
         {"Ubuntu 24.04 package", ubuntu2404, "package", runDebian + packaging},
         {"Ubuntu 24.04 test", ubuntu2404, "test", runDebian + testing},
         {"Linux Mint 21 (Ubuntu 22.04 based) run", mint21, "run", runUbuntu2204},
+        {"Debian 12 fuzz", debian12, "fuzz", runDebian + fuzzingDebian},
+        {"Ubuntu 22.04 fuzz", ubuntu2204, "fuzz", runUbuntu2204 + fuzzingUbuntu2204},
+        {"Ubuntu 24.04 fuzz", ubuntu2404, "fuzz", runDebian + fuzzingUbuntu2404},
     };
     for (const auto &c : cases) {
         const OsRelease osRelease(c.osRelease);
@@ -106,6 +112,10 @@ TEST(InstallDeps, OtherSystemsGetThePackagesAndThePlainCmakeCommands) {
          QStringLiteral("test"),
          {QStringLiteral("GoogleTest, Xvfb, xdotool"), QStringLiteral("cmake -S . -B build-test"),
           QStringLiteral("ctest --test-dir build-test")}},
+        {"Fedora, make fuzz",
+         fedora.path(),
+         QStringLiteral("fuzz"),
+         {QStringLiteral("clang with its libFuzzer"), QStringLiteral("make fuzz")}},
         {"Debian 12 without apt, make package",
          debian.path(),
          QStringLiteral("package"),
@@ -144,11 +154,15 @@ TEST(InstallDeps, Debian12NamesAreKnownToThePackageSystem) {
     QFile osRelease(QStringLiteral("/etc/os-release"));
     if (!osRelease.open(QIODevice::ReadOnly) || !osRelease.readAll().contains("VERSION_CODENAME=bookworm"))
         GTEST_SKIP() << "not a Debian 12 system";
-    const ToolRun list =
-        runTool(QStringLiteral("bash"), {script, QStringLiteral("--print"), QStringLiteral("--os-release"),
-                                         here.path(), QStringLiteral("test")});
-    ASSERT_TRUE(list.finished && list.exitCode == 0);
-    const QStringList packages = list.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList packages;
+    for (const QString &goal : {QStringLiteral("test"), QStringLiteral("fuzz")}) {
+        const ToolRun list =
+            runTool(QStringLiteral("bash"),
+                    {script, QStringLiteral("--print"), QStringLiteral("--os-release"), here.path(), goal});
+        ASSERT_TRUE(list.finished && list.exitCode == 0);
+        packages += list.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    packages.removeDuplicates();
     const ToolRun policy =
         runTool(QStringLiteral("apt-cache"), QStringList{QStringLiteral("policy")} + packages);
     ASSERT_TRUE(policy.finished && policy.exitCode == 0) << policy.errors.toStdString();

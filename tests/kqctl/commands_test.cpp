@@ -73,8 +73,9 @@ QList<QByteArray> definedBitImage(int leftTrim) {
 QList<QByteArray> cutterCopies(int copies, int nulCount) {
     const QImage picture = loadPicture(files().picture);
     const ConversionPlan plan = conversionPlan(ConversionCommand::CutterTest, picture.size());
-    const QByteArray page = cutterTestPage(
-        cutterRasterBlock(plan.geometry.widthBytes, picture.height(), convert(picture, plan)), nulCount);
+    const QByteArray page = cutterTestPage(cutterRasterBlock(static_cast<int>(plan.geometry.widthBytes),
+                                                             picture.height(), convert(picture, plan)),
+                                           nulCount);
     QByteArray bytes;
     for (int k = 1; k <= copies; ++k)
         bytes += cutterCopyHeader(k) + page;

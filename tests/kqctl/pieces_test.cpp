@@ -201,7 +201,7 @@ TEST(KqctlLink, AFileWriteWithAStallTimeoutEndsWhenTheDeviceTakesNothing) {
     const int reader = ::open(fifo.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
     OutputFile file;
-    file.setStallTimeout(200);
+    file.setStallTimeoutMs(200);
     file.assign(fifo);
     file.rewrite();
     file.write(QByteArray(1000, 'a')); // the pipe takes this much
@@ -211,6 +211,7 @@ TEST(KqctlLink, AFileWriteWithAStallTimeoutEndsWhenTheDeviceTakesNothing) {
         file.write(QByteArray(1024 * 1024, 'b'));
         ADD_FAILURE() << "a device that takes nothing took a megabyte";
     } catch (const EInOutError &error) {
+        EXPECT_EQ(error.code(), OutputFile::stallErrorCode);
         EXPECT_EQ(error.systemError(), ETIMEDOUT);
     }
     EXPECT_GE(waited.elapsed(), 190);

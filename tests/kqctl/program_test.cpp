@@ -3,7 +3,10 @@
 
 #include "app/autodisconnect.h"
 #include "core/controlchars.h"
+#include "nvl/cuttertestpage.h"
 #include "nvl/fixturepictures.h"
+#include "nvl/raster.h"
+#include "service/basiccommands.h"
 #include "service/impacttest.h"
 #include "silentlistener.h"
 #include "support/deviceprinter.h"
@@ -265,6 +268,8 @@ TEST_F(KqctlProgram, RefusalsGiveTheWindowsMessage) {
         writeFile(environment.path(QStringLiteral("big.bmp")),
                   bitmapFile(paintedPicture(800, 500, [](int, int) { return qRgb(0, 0, 0); }), 24));
     const QString text = writeFile(environment.path(QStringLiteral("notes.txt")), "not a picture");
+    writeFile(environment.path(QStringLiteral("notes.bmp")),
+              bitmapFile(paintedPicture(40, 20, [](int, int) { return qRgb(0, 0, 0); }), 24));
     const QString lpt1 = QStringLiteral("LPT1 (%1)").arg(parallel.path());
     const Refused cases[] = {
         {"BackFeedOver100",
@@ -301,6 +306,18 @@ TEST_F(KqctlProgram, RefusalsGiveTheWindowsMessage) {
         {"StatusOverParallel",
          {QStringLiteral("-p"), QStringLiteral("LPT1"), QStringLiteral("status")},
          lpt1 + QStringLiteral(": You must select Serial Port!!")},
+        {"PrintTestOver16MiB",
+         {QStringLiteral("-n"), QStringLiteral("print-test"), QStringLiteral("--count"),
+          QStringLiteral("1000000")},
+         QStringLiteral("kqctl: ") + *printTestRefusal(1000000, 40)},
+        {"LeftTrimBeyondThePicture",
+         {QStringLiteral("-n"), QStringLiteral("bit-image"), QStringLiteral("define"),
+          text.chopped(4) + QStringLiteral(".bmp"), QStringLiteral("--trim"), QStringLiteral("100")},
+         QStringLiteral("kqctl: ") + *leftTrimRefusal(40, 100)},
+        {"CutterTestNulCountOver16MiB",
+         {QStringLiteral("-n"), QStringLiteral("cutter-test"), text.chopped(4) + QStringLiteral(".bmp"),
+          QStringLiteral("--nul"), QStringLiteral("20000000")},
+         QStringLiteral("kqctl: ") + *cutterTestRefusal(5, 20, 20000000)},
         {"UnmapUnmapped",
          {QStringLiteral("unmap"), QStringLiteral("COM7")},
          QStringLiteral("kqctl: COM7 is not mapped")},

@@ -195,6 +195,49 @@ class ServiceHandlersTest : public QObject {
         QVERIFY(printer.contents().size() <= 16 * 1024 * 1024);
     }
 
+    void printTestRefusesACommandBeyond16MiBBeforeBuildingIt() {
+        for (const int lineLength : {40, 42, 36}) {
+            const int largest = largestPrintTestCount(lineLength);
+            QVERIFY(printTestLength(largest, lineLength) <= 16 * 1024 * 1024);
+            QVERIFY(printTestLength(largest + 1, lineLength) > 16 * 1024 * 1024);
+            for (const QString &count :
+                 {QString::number(largest + 1), QStringLiteral("25000000"), QStringLiteral("2147483647")}) {
+                TestEnvironment environment;
+                MessageRecorder recorder;
+                DevicePrinter printer(environment, QStringLiteral("LPT1"));
+                ProgramWindows windows;
+                click(lineLength == 40   ? Form1->RadioButton1
+                      : lineLength == 42 ? Form1->RadioButton2
+                                         : Form1->RadioButton3);
+                Form1->Edit1->setText(count);
+                CmdStr = QByteArrayLiteral("earlier");
+                click(Form1->Button1);
+                QCOMPARE(
+                    recorder.entries,
+                    Entries{MessageRecorder::info(
+                        QStringLiteral("The print test count %1 would make a command of more than 16 MiB. "
+                                       "The largest accepted count is %2.")
+                            .arg(count)
+                            .arg(largest))});
+                QCOMPARE(CmdStr, QByteArrayLiteral("earlier"));
+                QVERIFY(printer.contents().isEmpty());
+            }
+        }
+    }
+
+    void printTestAtTheLargestAcceptedCountIsSent() {
+        TestEnvironment environment;
+        MessageRecorder recorder;
+        DevicePrinter printer(environment, QStringLiteral("LPT1"));
+        ProgramWindows windows;
+        const int largest = largestPrintTestCount(40);
+        Form1->Edit1->setText(QString::number(largest));
+        click(Form1->Button1);
+        QVERIFY(recorder.entries.isEmpty());
+        QCOMPARE(printer.contents().size(), qint64(13) + qint64(largest) * 41);
+        QVERIFY(printer.contents().size() <= 16 * 1024 * 1024);
+    }
+
     void parameterTReportsABadListTextEvenWithoutAPort() {
         MessageRecorder recorder;
         ProgramWindows windows;

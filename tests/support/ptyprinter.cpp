@@ -66,6 +66,8 @@ void PtyPrinter::collect() {
             }
         }
         arrived.notify_all();
+        if (readPauseMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(readPauseMs));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -28,6 +29,8 @@ class PtyPrinter {
     void answer(const QByteArray &request, const QList<QByteArray> &replies);
     // Sends bytes to the program at once.
     void send(const QByteArray &bytes);
+    // From now on takes at most 4 KiB at a time with a pause of pauseMs after each: a slow printer.
+    void takeSlowly(int pauseMs) { readPauseMs = pauseMs; }
     // Stops and restarts the flow towards the printer, as its XOFF and XON would.
     void holdOutput() const;
     void releaseOutput() const;
@@ -49,4 +52,5 @@ class PtyPrinter {
     QByteArray request;
     QList<QByteArray> replies;
     bool stopping = false;
+    std::atomic<int> readPauseMs{0};
 };

@@ -1,0 +1,170 @@
+// Writes the seed corpora of the fuzz targets: fuzz_seeds <folder> makes <folder>/<target>/ for each.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+void put16(QByteArray &b, int v) {
+    char x[2];
+    qToLittleEndian<quint16>(static_cast<quint16>(v), x);
+    b.append(x, 2);
+}
+
+void put32(QByteArray &b, qint64 v) {
+    char x[4];
+    qToLittleEndian<quint32>(static_cast<quint32>(v), x);
+    b.append(x, 4);
+}
+
+struct Seed {
+    int headerSize = 40; // 12, 40 or 108
+    int width = 5;
+    int height = 3;
+    bool topDown = false;
+    int bits = 24;
+    int compression = 0; // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
+    QByteArray masks;    // bit fields of a 40-byte header, written after it
+    QByteArray pixels;   // empty: a pattern of the right size
+};
+
+QByteArray bitmap(const Seed &s) {
+    const int tableEntries = s.bits <= 8 ? 1 << s.bits : 0;
+    const int entrySize = s.headerSize == 12 ? 3 : 4;
+    QByteArray pixels = s.pixels;
+    if (pixels.isEmpty()) {
+        const int rowBytes = (s.width * s.bits + 31) / 32 * 4;
+        for (int i = 0; i < rowBytes * s.height; ++i)
+            pixels.append(static_cast<char>(i * 37 + 11));
+    }
+    QByteArray header;
+    put32(header, s.headerSize);
+    if (s.headerSize == 12) {
+        put16(header, s.width);
+        put16(header, s.height);
+        put16(header, 1);
+        put16(header, s.bits);
+    } else {
+        put32(header, s.width);
+        put32(header, s.topDown ? -s.height : s.height);
+        put16(header, 1);
+        put16(header, s.bits);
+        put32(header, s.compression);
+        put32(header, pixels.size());
+        put32(header, 2835);
+        put32(header, 2835);
+        put32(header, tableEntries);
+        put32(header, 0);
+        if (s.headerSize == 108) {
+            header += s.masks.isEmpty() ? QByteArray(16, '\0') : s.masks + QByteArray(4, '\0');
+            header.append(108 - header.size(), '\0');
+        } else {
+            header += s.masks;
+        }
+    }
+    QByteArray table;
+    for (int i = 0; i < tableEntries; ++i) {
+        table.append(static_cast<char>(i * 53))
+            .append(static_cast<char>(i * 97))
+            .append(static_cast<char>(i * 29));
+        if (entrySize == 4)
+            table.append('\0');
+    }
+    QByteArray file("BM");
+    const int offset = 14 + header.size() + table.size();
+    put32(file, offset + pixels.size());
+    put32(file, 0);
+    put32(file, offset);
+    return file + header + table + pixels;
+}
+
+Seed seed(int headerSize, int width, int height, bool topDown, int bits, int compression = 0,
+          const QByteArray &masks = {}, const QByteArray &pixels = {}) {
+    return Seed{headerSize, width, height, topDown, bits, compression, masks, pixels};
+}
+
+QByteArray masks(quint32 r, quint32 g, quint32 b) {
+    QByteArray m;
+    put32(m, r);
+    put32(m, g);
+    put32(m, b);
+    return m;
+}
+
+bool write(const QString &folder, const QString &name, const QByteArray &bytes) {
+    QFile file(folder + QLatin1Char('/') + name);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool writeAll(const QString &root, const char *target, const std::vector<QByteArray> &seeds) {
+    const QString folder = root + QLatin1Char('/') + QLatin1String(target);
+    if (!QDir().mkpath(folder))
+        return false;
+    for (size_t i = 0; i < seeds.size(); ++i)
+        if (!write(folder, QStringLiteral("seed%1").arg(i), seeds[i]))
+            return false;
+    return true;
+}
+
+std::vector<QByteArray> bitmapSeeds() {
+    std::vector<QByteArray> seeds;
+    for (const int bits : {1, 4, 8, 16, 24, 32}) {
+        seeds.push_back(bitmap(seed(40, 7, 3, false, bits)));
+        seeds.push_back(bitmap(seed(40, 6, 2, true, bits))); // top-down
+        seeds.push_back(bitmap(seed(108, 3, 4, false, bits)));
+    }
+    for (const int bits : {1, 4, 8, 24})
+        seeds.push_back(bitmap(seed(12, 5, 3, false, bits)));
+    seeds.push_back(bitmap(seed(40, 4, 2, false, 16, 3, masks(0xF800, 0x07E0, 0x001F))));
+    seeds.push_back(bitmap(seed(40, 4, 2, false, 32, 3, masks(0xFF0000, 0xFF00, 0xFF))));
+    seeds.push_back(bitmap(seed(108, 4, 2, false, 32, 3, masks(0x3FF00000, 0xFFC00, 0x3FF))));
+    // Run-length data with encoded and absolute runs, end of line, delta and end of bitmap.
+    seeds.push_back(bitmap(seed(40, 6, 3, false, 8, 1, {},
+                                QByteArray::fromHex("030102020000"
+                                                    "0004010203040000"
+                                                    "000201010101"
+                                                    "0001"))));
+    seeds.push_back(bitmap(seed(40, 6, 3, false, 4, 2, {},
+                                QByteArray::fromHex("04120000"
+                                                    "000512345000"
+                                                    "0000"
+                                                    "0002020102340001"))));
+    seeds.push_back(bitmap(seed(40, 4, 2, false, 8, 1, {}, QByteArray::fromHex("02010001"))));
+    return seeds;
+}
+
+std::vector<QByteArray> texts(std::initializer_list<const char *> list) {
+    std::vector<QByteArray> seeds;
+    for (const char *text : list)
+        seeds.emplace_back(text);
+    return seeds;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
+        return 2;
+    }
+    const QString root = QString::fromLocal8Bit(argv[1]);
+    const bool written =
+        writeAll(root, "bmp_fuzz", bitmapSeeds()) &&
+        writeAll(root, "intconv_fuzz",
+                 texts({"0", " -5", "+12", "2147483647", "-2147483648", "2147483648", "$FFFFFFFF", "0x1f",
+                        "X7", "x", "$", "12 ", "-$5", "00000000000000000001"})) &&
+        writeAll(root, "floatconv_fuzz",
+                 texts({"0", "1.5", " -2.5e+3 ", ".", ".5", "5.", "1e-400", "1e999", "5.3802", "0.6174", "e5",
+                        "1,5", "0.0000000000000000000000000000000000000001"})) &&
+        writeAll(root, "ipaddress_fuzz",
+                 texts({"127.0.0.1", "1.2.3.4", "256.1.1.1", "1.2.3", "a.b.c.d", "$FF.x10.0x7.-1",
+                        "1.2.3.4.5", " 1. 2 .3.4"}));
+    if (!written) {
+        std::fprintf(stderr, "fuzz_seeds: cannot write the seeds under %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,292 @@
+#include "core/errors.h"
+#include "fixturepictures.h"
+#include "nvl/bmpload.h"
+#include "nvl/raster.h"
+#include "support/gtestqt.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString notValid = QStringLiteral("Bitmap image is not valid");
+
+QString errorOf(const std::function<void()> &action) {
+    try {
+        action();
+    } catch (const KqError &error) {
+        return error.message();
+    }
+    return QStringLiteral("no error");
+}
+
+void put16(QByteArray &bytes, int value) {
+    char b[2];
+    qToLittleEndian<quint16>(static_cast<quint16>(value), b);
+    bytes.append(b, 2);
+}
+
+void put32(QByteArray &bytes, qint64 value) {
+    char b[4];
+    qToLittleEndian<quint32>(static_cast<quint32>(value), b);
+    bytes.append(b, 4);
+}
+
+// A bitmap file put together field by field, so each test can make one field lie.
+struct BitmapParts {
+    int headerSize = 40; // 12 core, 40 info, 108 v4
+    int width = 4;
+    int height = 2;
+    int bits = 8;
+    int compression = 0;
+    QVector<QRgb> table;
+    QByteArray pixels;
+    qint64 offset = -1; // -1: right after the headers and the table
+};
+
+QByteArray assemble(const BitmapParts &p) {
+    QByteArray header;
+    put32(header, p.headerSize);
+    if (p.headerSize == 12) {
+        put16(header, p.width);
+        put16(header, p.height);
+        put16(header, 1);
+        put16(header, p.bits);
+    } else {
+        put32(header, p.width);
+        put32(header, p.height);
+        put16(header, 1);
+        put16(header, p.bits);
+        put32(header, p.compression);
+        put32(header, p.pixels.size());
+        put32(header, 2835);
+        put32(header, 2835);
+        put32(header, p.table.size());
+        put32(header, 0);
+        header.append(p.headerSize - header.size(), '\0'); // v4 masks and colour space left empty
+    }
+    QByteArray table;
+    for (const QRgb c : p.table) {
+        table.append(static_cast<char>(qBlue(c))).append(static_cast<char>(qGreen(c)));
+        table.append(static_cast<char>(qRed(c)));
+        if (p.headerSize != 12)
+            table.append('\0');
+    }
+    const qint64 offset = p.offset >= 0 ? p.offset : 14 + header.size() + table.size();
+    QByteArray file("BM");
+    put32(file, 14 + header.size() + table.size() + p.pixels.size());
+    put32(file, 0);
+    put32(file, offset);
+    return file + header + table + p.pixels;
+}
+
+const QRgb red = qRgb(255, 0, 0), white = qRgb(255, 255, 255), blue = qRgb(0, 0, 255), black = qRgb(0, 0, 0);
+
+// Run-length files whose codes skip pixels: the skipped ones are colour index 0 (red here), the same
+// on every decoding.
+struct SkipCase {
+    const char *name;
+    int bits;
+    QByteArray runs;      // hexadecimal, bottom row first
+    const char *expected; // rows top first, one letter per pixel: r index 0, w index 1, b index 2
+};
+
+class RunLengthSkips : public testing::TestWithParam<SkipCase> {};
+
+TEST_P(RunLengthSkips, SkippedPixelsAreColourIndexZero) {
+    const SkipCase &c = GetParam();
+    BitmapParts parts;
+    parts.bits = c.bits;
+    parts.compression = c.bits == 8 ? 1 : 2;
+    parts.table = {red, white, blue};
+    parts.pixels = QByteArray::fromHex(c.runs);
+    const QByteArray file = assemble(parts);
+    const QImage first = decodeBitmap(file);
+    ASSERT_EQ(first.size(), QSize(4, 2));
+    const QString expected = QString::fromLatin1(c.expected);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const QChar letter = expected[y * 4 + x];
+            const QRgb want = letter == QLatin1Char('r') ? red : letter == QLatin1Char('w') ? white : blue;
+            EXPECT_EQ(first.pixel(x, y) | 0xFF000000u, want) << x << "," << y;
+        }
+    // Decoding again, after memory has been used for something else, gives the same pixels.
+    QByteArray scribble(1 << 20, '\x5A');
+    EXPECT_EQ(decodeBitmap(file), first);
+    EXPECT_EQ(scribble.count('\x5A'), 1 << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, RunLengthSkips,
+    testing::Values(
+        // Bottom row: two white, end of line; top row: four blue, end of bitmap.
+        SkipCase{"Rle8EndOfLine", 8,
+                 "02010000"
+                 "04020001",
+                 "bbbb"
+                 "wwrr"},
+        // Bottom row: one white, move right 2 and up 0, one white; then end of line, top row blue.
+        SkipCase{"Rle8Delta", 8,
+                 "0101"
+                 "00020200"
+                 "0101"
+                 "0000"
+                 "04020001",
+                 "bbbb"
+                 "wrrw"},
+        // Bottom row: one white, move right 1 and up 1, then one blue on the top row and the end.
+        SkipCase{"Rle8DeltaAcrossRows", 8,
+                 "0101"
+                 "00020101"
+                 "0102"
+                 "0001",
+                 "rrbr"
+                 "wrrr"},
+        // Bottom row complete, then end of bitmap before the top row.
+        SkipCase{"Rle8EndOfBitmap", 8,
+                 "04010000"
+                 "0001",
+                 "rrrr"
+                 "wwww"},
+        SkipCase{"Rle4EndOfLine", 4,
+                 "02110000"
+                 "04220001",
+                 "bbbb"
+                 "wwrr"},
+        SkipCase{"Rle4Delta", 4,
+                 "0111"
+                 "00020200"
+                 "0111"
+                 "0000"
+                 "04220001",
+                 "bbbb"
+                 "wrrw"},
+        SkipCase{"Rle4EndOfBitmap", 4,
+                 "0312"
+                 "0001",
+                 "rrrr"
+                 "wbwr"}),
+    [](const testing::TestParamInfo<SkipCase> &info) { return std::string(info.param.name); });
+
+// Uncompressed files whose pixel data the header says is there but is not, or starts inside the
+// headers: all refused.
+struct ShortCase {
+    const char *name;
+    int headerSize;
+    int bits;
+    int rowBytes;  // per row, padded
+    qint64 offset; // -1 after the table; otherwise into the headers
+    int missing;   // bytes cut from the end of the pixel data
+};
+
+class ShortData : public testing::TestWithParam<ShortCase> {};
+
+TEST_P(ShortData, IsNotValid) {
+    const ShortCase &c = GetParam();
+    BitmapParts parts;
+    parts.headerSize = c.headerSize;
+    parts.bits = c.bits;
+    if (c.bits <= 8)
+        parts.table = {red, white};
+    parts.pixels = QByteArray(c.rowBytes * parts.height - c.missing, '\x01');
+    parts.offset = c.offset;
+    EXPECT_EQ(errorOf([&] { decodeBitmap(assemble(parts)); }), notValid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ShortData,
+    testing::Values(ShortCase{"OneBitCut", 40, 1, 4, -1, 1}, ShortCase{"SixteenBitsCut", 40, 16, 8, -1, 3},
+                    ShortCase{"TwentyFourBitsCut", 40, 24, 12, -1, 1},
+                    ShortCase{"CoreCut", 12, 24, 12, -1, 1}, ShortCase{"V4Cut", 108, 16, 8, -1, 1},
+                    // Offsets into the headers: the data would run short of the file or overlap them.
+                    ShortCase{"OneBitOffsetInHeaders", 40, 1, 4, 20, 0},
+                    ShortCase{"SixteenBitsOffsetInHeaders", 40, 16, 8, 30, 0},
+                    ShortCase{"TwentyFourBitsOffsetInHeaders", 40, 24, 12, 14, 0},
+                    ShortCase{"CoreOffsetInHeaders", 12, 24, 12, 20, 0},
+                    ShortCase{"V4OffsetInHeaders", 108, 24, 12, 100, 0}),
+    [](const testing::TestParamInfo<ShortCase> &info) { return std::string(info.param.name); });
+
+TEST(ColourTable, AnIndexBeyondTheTableIsBlackOnTheWindowAndInPrint) {
+    BitmapParts parts;
+    parts.width = 4;
+    parts.height = 1;
+    parts.table = {white, white}; // indexes 2 to 255 are not in the file
+    parts.pixels = QByteArray::fromHex("01050100");
+    const QImage picture = decodeBitmap(assemble(parts));
+    EXPECT_EQ(picture.pixel(1, 0) | 0xFF000000u, black);
+    // What the window paints of it is what the conversion prints.
+    QImage painted(picture.size(), QImage::Format_RGB32);
+    painted.fill(Qt::white);
+    QPainter(&painted).drawImage(0, 0, picture);
+    EXPECT_EQ(painted.pixel(1, 0) | 0xFF000000u, black);
+    RasterSample sample;
+    sample.columns = 8;
+    sample.rows = 8;
+    EXPECT_EQ(rowByteData(picture, sample).toHex(), QByteArray("4000000000000000"));
+    EXPECT_EQ(columnByteData(picture, sample).at(1), '\x80');
+}
+
+long maxResidentKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(LargeFiles, AGigabyteFileWithASmallPictureIsReadNoFurtherThanItsPixels) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sparse.bmp"));
+    writeFile(path, bitmapFile(paintedPicture(8, 8, [](int x, int) { return x < 4 ? black : white; }), 24));
+    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 1LL << 30), 0); // a sparse gigabyte
+    const long before = maxResidentKiB();
+    const QImage picture = loadPicture(path);
+    EXPECT_EQ(picture.size(), QSize(8, 8));
+    EXPECT_EQ(picture.pixel(0, 0) | 0xFF000000u, black);
+    EXPECT_LT(maxResidentKiB() - before, 64 * 1024) << "KiB more at peak";
+}
+
+TEST(LargeFiles, AHeaderPromisingMoreThanTheFileHoldsIsRefusedUnread) {
+    QTemporaryDir dir;
+    BitmapParts parts;
+    parts.width = 8000;
+    parts.height = 8000;
+    parts.bits = 24; // 192 MB of pixel data that the file does not hold
+    const QString path = writeFile(dir.filePath(QStringLiteral("promise.bmp")), assemble(parts));
+    const long before = maxResidentKiB();
+    EXPECT_EQ(errorOf([&] { loadPicture(path); }), notValid);
+    EXPECT_LT(maxResidentKiB() - before, 64 * 1024);
+}
+
+TEST(OtherFiles, AFifoIsRefusedWithoutWaitingForAWriter) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fifo.bmp"));
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+    auto loading = std::async(std::launch::async, [&] { return errorOf([&] { loadPicture(path); }); });
+    if (loading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK); // set the loader free
+        loading.wait();
+        ::close(writer);
+        FAIL() << "the loader waited on the FIFO";
+    }
+    EXPECT_EQ(loading.get(), QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(path));
+}
+
+TEST(OtherFiles, ADeviceIsRefusedUnread) {
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("zero.bmp"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), link));
+    EXPECT_EQ(errorOf([&] { loadPicture(link); }),
+              QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(link));
+}
+
+} // namespace
