@@ -1,5 +1,6 @@
 # make run: install what is missing, build and start the program.
 # make test: install what is missing, build with the sanitizers and run every test headless.
+# make demo: build, then kqsetup beside the virtual printer kqprinter (COM3, LPT1, TCP 127.0.0.1:9100).
 # make install: build and install (PREFIX=/usr/local by default; DESTDIR for a staging root).
 # make package: build build/kqsetup_<version>_<arch>.deb.
 # make fuzz: build the libFuzzer targets with clang in build-fuzz/ and run each for FUZZ_SECONDS.
@@ -9,7 +10,7 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := bmp_fuzz intconv_fuzz floatconv_fuzz ipaddress_fuzz
 
-.PHONY: deps build run install package test fuzz format
+.PHONY: deps build run demo install package test fuzz format
 
 deps:
 	./scripts/install-deps.sh test
@@ -22,6 +23,9 @@ build:
 
 run: build
 	./build/bin/kqsetup
+
+demo: build
+	./scripts/demo.sh build
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"

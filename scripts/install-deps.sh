@@ -50,7 +50,7 @@ fuzz_packages[ubuntu2204]="clang libclang-common-14-dev"
 fuzz_packages[ubuntu2404]="clang libclang-rt-18-dev"
 for distribution in debian12 ubuntu2204 ubuntu2404; do
     package_packages[$distribution]="dpkg-dev file"
-    test_packages[$distribution]="dpkg-dev file libgtest-dev xvfb xdotool x11-utils desktop-file-utils appstream groff-base"
+    test_packages[$distribution]="dpkg-dev file libgtest-dev xvfb xdotool x11-utils desktop-file-utils appstream groff-base iproute2"
 done
 
 # Reads the os-release fields this script needs.

@@ -1,10 +1,10 @@
 #include "app/mainwindow.h"
 #include "app/startup.h"
-#include "shared/sharedstate.h"
 
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
+#include <QTimer>
 #include <csignal>
 
 int main(int argc, char **argv) {
@@ -18,8 +18,11 @@ int main(int argc, char **argv) {
     while (sizes.hasNext())
         ownIcon.addFile(sizes.next());
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kqsetup"), ownIcon));
-    createWindows();
+    createMainWindow();
     Form1->show();
+    // The hidden panel and windows are made in the event loop's first turn, long before a user can click:
+    // the main window is on screen without waiting for them.
+    QTimer::singleShot(0, &completeWindows);
     const int result = QApplication::exec();
     destroyWindows();
     return result;

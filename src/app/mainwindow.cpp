@@ -13,10 +13,6 @@
 
 namespace {
 
-const QStringList portItems = {QStringLiteral("LPT1"), QStringLiteral("LPT2"),    QStringLiteral("COM1"),
-                               QStringLiteral("COM2"), QStringLiteral("COM3"),    QStringLiteral("COM4"),
-                               QStringLiteral("COM5"), QStringLiteral("COM6"),    QStringLiteral("COM7"),
-                               QStringLiteral("COM8"), QStringLiteral("Ethernet")};
 const QStringList rateItems = {QStringLiteral("2400"),  QStringLiteral("4800"),  QStringLiteral("9600"),
                                QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600"),
                                QStringLiteral("115200")};
@@ -39,11 +35,14 @@ TForm1::TForm1(QWidget *parent)
     setFixedSize(558, 385);
     setFont(pixelFont(QStringLiteral("宋体"), 16));
     createVisibleControls();
-    createServicePanel(this);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    FormCreate();
     setPortEntry(this);
+}
+
+void TForm1::completeCreation() {
+    createServicePanel(this);
+    FormCreate();
 }
 
 TForm1::~TForm1() {
@@ -77,7 +76,8 @@ void TForm1::createVisibleControls() {
     Label1->setFont(arial14);
     dk = place(new TComboBox(this), "dk", 18, 32, 159, 30);
     dk->setFont(arial19);
-    dk->addItems(portItems);
+    for (int index = 0; index < portItemCount; ++index)
+        dk->addItem(portItemText(index));
     dk->setMaxVisibleItems(15);
     dk->setCurrentIndex(0);
 
@@ -174,12 +174,12 @@ void TForm1::sdChange() {
 
 void TForm1::Button6Click() {
     CmdStr = autoDisconnectCommand(Autocb->currentIndex());
-    fullSend(NameSource::Items);
+    fullSend(CmdStr, NameSource::Items);
 }
 
 void TForm1::Button5Click() {
     CmdStr = autoDisconnectOffCommand();
-    fullSend(NameSource::Items);
+    fullSend(CmdStr, NameSource::Items);
 }
 
 void TForm1::Button7Click() {

@@ -18,7 +18,9 @@
 class TForm1 : public QWidget, public TServicePanel, public PortEntry {
     Q_OBJECT
   public:
+    // Creates the visible controls; completeCreation adds the hidden panel and runs FormCreate.
     explicit TForm1(QWidget *parent = nullptr);
+    void completeCreation();
     ~TForm1() override;
 
     PortChoice portChoice(NameSource names) const override;

@@ -48,9 +48,9 @@ void TForm1::nvdClick() {
 void TForm1::nvpClick() {
     CmdStr = nvLogoPrintNormalCommand();
     PortChoice choice = currentPortChoice(NameSource::Texts);
-    if (choice.index >= 2 && choice.index <= 9)
-        choice.deviceName = QStringLiteral("COM%1").arg(choice.index - 1);
-    fullSend(choice);
+    if (routeKindOf(choice.index) == RouteKind::Serial)
+        choice.deviceName = portItemText(choice.index);
+    fullSend(CmdStr, choice);
 }
 
 void TForm1::bbnClick() {

@@ -37,10 +37,19 @@ Tnvf *nvf = nullptr;
 TForm2 *Form2 = nullptr;
 
 void createWindows() {
+    createMainWindow();
+    completeWindows();
+}
+
+void createMainWindow() {
     // Only the title: a display name would be appended to every other window's caption.
     QApplication::setApplicationName(QString::fromUtf8(applicationTitle));
     Form1 = new TForm1;
     Form1->setAttribute(Qt::WA_QuitOnClose);
+}
+
+void completeWindows() {
+    Form1->completeCreation();
     bmf = new Tbmf;
     ledf = new Tledf;
     nvf = new Tnvf;

@@ -16,5 +16,9 @@ extern TForm2 *Form2;
 // bmf, ledf, nvf and Form2, hidden, and connects the main window's entry controls to them. Needs a
 // QApplication.
 void createWindows();
+// createWindows in two steps, so the main window can be shown before the hidden parts exist: the main
+// window with its visible controls, then its hidden panel and FormCreate, the other windows and the wiring.
+void createMainWindow();
+void completeWindows();
 // Destroys the windows in reverse order.
 void destroyWindows();

@@ -8,13 +8,6 @@
 #include <QPainter>
 #include <QRadioButton>
 
-namespace {
-
-constexpr int firstSerialIndex = 2; // "COM1"
-constexpr int lastSerialIndex = 9;  // "COM8"
-
-} // namespace
-
 TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("KQ 串口型号打印机状态检测"));
@@ -26,9 +19,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window) {
 void TForm2::createControls() {
     const QFont simSun = pixelFont(QStringLiteral("宋体"), 13);
 
-    RadioGroup1 = new QGroupBox(QStringLiteral("打印机型号"), this);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->setGeometry(8, 8, 449, 73);
+    RadioGroup1 = place(new QGroupBox(QStringLiteral("打印机型号"), this), "RadioGroup1", 8, 8, 449, 73);
     RadioGroup1->setFont(pixelFont(QStringLiteral("Arial"), 13));
     RadioGroup1Items = new QButtonGroup(RadioGroup1);
     const QString families[] = {QStringLiteral("KQ-B4XX系列"), QStringLiteral("KQ-A300系列"),
@@ -43,34 +34,21 @@ void TForm2::createControls() {
     }
     RadioGroup1Items->button(2)->setChecked(true);
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(8, 88, 449, 21);
+    Edit1 = place(new QLineEdit(this), "Edit1", 8, 88, 449, 21);
 
-    Label1 = new QLabel(QStringLiteral("打印机状态:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 120, 89, 13);
+    Label1 = place(new QLabel(QStringLiteral("打印机状态:"), this), "Label1", 8, 120, 89, 13);
     Label1->setFont(simSun);
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(136, 120, 201, 13);
+    Label2 = place(new QLabel(this), "Label2", 136, 120, 201, 13);
     Label2->setFont(simSun);
 
-    Button2 = new QPushButton(QStringLiteral("打印机状态检测"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(168, 168, 113, 34);
+    Button2 = place(new QPushButton(QStringLiteral("打印机状态检测"), this), "Button2", 168, 168, 113, 34);
     Button2->setFont(simSun);
     onClick(Button2, this, &TForm2::Button2Click);
-    Button1 = new QPushButton(QStringLiteral("关闭"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(168, 240, 113, 34);
+    Button1 = place(new QPushButton(QStringLiteral("关闭"), this), "Button1", 168, 240, 113, 34);
     Button1->setFont(simSun);
     onClick(Button1, this, &TForm2::Button1Click);
 
-    Edit2 = new QLineEdit(QStringLiteral("Edit2"), this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setGeometry(8, 144, 121, 21);
-    Edit2->hide();
+    Edit2 = hidden(place(new QLineEdit(QStringLiteral("Edit2"), this), "Edit2", 8, 144, 121, 21));
 }
 
 void TForm2::Button1Click() {
@@ -81,7 +59,7 @@ void TForm2::Button2Click() {
     const StatusQuery query = statusQueryFor(RadioGroup1Items->checkedId());
     CmdStr = query.request;
     const PortChoice items = currentPortChoice(NameSource::Items);
-    if (items.index < firstSerialIndex || items.index > lastSerialIndex) {
+    if (routeKindOf(items.index) != RouteKind::Serial) {
         showMessage(QStringLiteral("You must select Serial Port!!"));
         return;
     }

@@ -2,24 +2,13 @@
 
 #include "link/comport.h"
 
+#include <QScopeGuard>
 #include <QThread>
 
 namespace {
 
 constexpr unsigned long replyWaitMs = 30;
 constexpr unsigned long roundPauseMs = 20;
-
-// Closes the port however the exchange ends.
-class ClosingPort {
-  public:
-    explicit ClosingPort(TComPort &port) : port(port) {}
-    ~ClosingPort() { port.Close(); }
-    ClosingPort(const ClosingPort &) = delete;
-    ClosingPort &operator=(const ClosingPort &) = delete;
-
-  private:
-    TComPort &port;
-};
 
 } // namespace
 
@@ -31,7 +20,8 @@ QByteArray exchangeStatus(TComPort &port, const QString &portName, const QString
 }
 
 QByteArray exchangeStatus(TComPort &port, const QByteArray &request) {
-    const ClosingPort closing(port);
+    // The port closes however the exchange ends.
+    const auto closing = qScopeGuard([&port] { port.Close(); });
     port.Open();
     QByteArray reply;
     for (int round = 0; round < statusRounds; ++round) {

@@ -21,6 +21,12 @@ Control *place(Control *control, const char *name, int left, int top, int width,
     return control;
 }
 
+// Hides a control of the shipped layout that starts hidden.
+template <class Control> Control *hidden(Control *control) {
+    control->setVisible(false);
+    return control;
+}
+
 // Connects a button's click to a handler of the window, through the handler guard. The handler may belong
 // to a base of the window.
 template <class Button, class Window, class Base>

@@ -34,60 +34,57 @@ void Tbmf::createControls() {
     const QFont byteFont = pixelFont(QStringLiteral("Arial"), 16);
     const QPalette blue = blueText();
 
-    const auto button = [&](const char *name, const QString &caption, int left, int top, int width,
-                            int height, void (Tbmf::*handler)()) {
-        auto *control = new QPushButton(caption, this);
-        control->setObjectName(QLatin1String(name));
-        control->setGeometry(left, top, width, height);
-        control->setFont(commandFont);
-        onClick(control, this, handler);
-        return control;
+    const struct {
+        QPushButton **button;
+        const char *buttonName;
+        const char *caption;
+        void (Tbmf::*handler)();
+        int top;
+        QLineEdit **edit;
+        const char *editName;
+        QRect editBox;
+        const QFont *editFont;
+        QLabel **label;
+        const char *labelName;
+        const char *labelText;
+        QPoint labelAt;
+    } rows[] = {
+        // clang-format off
+        {&Button2, "Button2", "起始打印位置在检测到黑标位置后前进", &Tbmf::Button2Click, 16,
+         &Edit1, "Edit1", {280, 20, 65, 24}, &millimetreFont, &Label1, "Label1", "毫米处", {352, 32}},
+        {&Button3, "Button3", "起始打印位置在检测到黑标位置后后退", &Tbmf::Button3Click, 56,
+         &Edit2, "Edit2", {280, 60, 65, 24}, &millimetreFont, &Label2, "Label2", "毫米处", {352, 64}},
+        {&Button4, "Button4", "切/撕纸位置在检测到黑标位置后前进", &Tbmf::Button4Click, 96,
+         &Edit3, "Edit3", {280, 100, 65, 24}, &millimetreFont, &Label3, "Label3", "毫米处", {352, 104}},
+        {&Button5, "Button5", "切/撕纸位置在检测到黑标位置后后退", &Tbmf::Button5Click, 136,
+         &Edit4, "Edit4", {280, 140, 65, 24}, &millimetreFont, &Label4, "Label4", "毫米处", {352, 144}},
+        {&Button6, "Button6", "打印并走纸到下一个起始打印位置", &Tbmf::Button6Click, 176,
+         &Edit5, "Edit5", {344, 184, 113, 26}, &byteFont, &Label5, "Label5", "nL=", {304, 192}},
+        {&Button7, "Button7", "打印并走纸到下一个切撕纸位置", &Tbmf::Button7Click, 216,
+         &Edit6, "Edit6", {344, 216, 113, 26}, &byteFont, &Label6, "Label6", "nH=", {304, 224}},
+        // clang-format on
     };
-    const auto edit = [&](const char *name, int left, int top, int width, int height, const QFont &font) {
-        auto *control = new QLineEdit(QStringLiteral("0"), this);
-        control->setObjectName(QLatin1String(name));
-        control->setGeometry(left, top, width, height);
-        control->setFont(font);
-        control->setPalette(blue);
-        return control;
-    };
-    const auto label = [&](const char *name, const QString &caption, int left, int top) {
-        auto *control = new QLabel(caption, this);
-        control->setObjectName(QLatin1String(name));
-        control->setFont(labelFont);
-        control->setPalette(blue);
-        control->move(left, top);
-        control->adjustSize();
-        return control;
-    };
-    const QString millimetres = QStringLiteral("毫米处");
-
-    Button2 = button("Button2", QStringLiteral("起始打印位置在检测到黑标位置后前进"), 16, 16, 257, 33,
-                     &Tbmf::Button2Click);
-    Edit1 = edit("Edit1", 280, 20, 65, 24, millimetreFont);
-    Label1 = label("Label1", millimetres, 352, 32);
-    Button3 = button("Button3", QStringLiteral("起始打印位置在检测到黑标位置后后退"), 16, 56, 257, 33,
-                     &Tbmf::Button3Click);
-    Edit2 = edit("Edit2", 280, 60, 65, 24, millimetreFont);
-    Label2 = label("Label2", millimetres, 352, 64);
-    Button4 = button("Button4", QStringLiteral("切/撕纸位置在检测到黑标位置后前进"), 16, 96, 257, 33,
-                     &Tbmf::Button4Click);
-    Edit3 = edit("Edit3", 280, 100, 65, 24, millimetreFont);
-    Label3 = label("Label3", millimetres, 352, 104);
-    Button5 = button("Button5", QStringLiteral("切/撕纸位置在检测到黑标位置后后退"), 16, 136, 257, 33,
-                     &Tbmf::Button5Click);
-    Edit4 = edit("Edit4", 280, 140, 65, 24, millimetreFont);
-    Label4 = label("Label4", millimetres, 352, 144);
-    Button6 = button("Button6", QStringLiteral("打印并走纸到下一个起始打印位置"), 16, 176, 257, 33,
-                     &Tbmf::Button6Click);
-    Label5 = label("Label5", QStringLiteral("nL="), 304, 192);
-    Edit5 = edit("Edit5", 344, 184, 113, 26, byteFont);
-    Button7 = button("Button7", QStringLiteral("打印并走纸到下一个切撕纸位置"), 16, 216, 257, 33,
-                     &Tbmf::Button7Click);
-    Label6 = label("Label6", QStringLiteral("nH="), 304, 224);
-    Edit6 = edit("Edit6", 344, 216, 113, 26, byteFont);
-    Button1 = button("Button1", QStringLiteral("关闭"), 136, 256, 177, 41, &Tbmf::Button1Click);
+    for (const auto &row : rows) {
+        *row.button = place(new QPushButton(QString::fromUtf8(row.caption), this), row.buttonName, 16,
+                            row.top, 257, 33);
+        (*row.button)->setFont(commandFont);
+        onClick(*row.button, this, row.handler);
+        const QRect &box = row.editBox;
+        *row.edit = place(new QLineEdit(QStringLiteral("0"), this), row.editName, box.x(), box.y(),
+                          box.width(), box.height());
+        (*row.edit)->setFont(*row.editFont);
+        (*row.edit)->setPalette(blue);
+        // Labels take the size of their text.
+        *row.label = new QLabel(QString::fromUtf8(row.labelText), this);
+        (*row.label)->setObjectName(QLatin1String(row.labelName));
+        (*row.label)->setFont(labelFont);
+        (*row.label)->setPalette(blue);
+        (*row.label)->move(row.labelAt);
+        (*row.label)->adjustSize();
+    }
+    Button1 = place(new QPushButton(QStringLiteral("关闭"), this), "Button1", 136, 256, 177, 41);
     Button1->setFont(pixelFont(QStringLiteral("宋体"), 16));
+    onClick(Button1, this, &Tbmf::Button1Click);
 }
 
 void Tbmf::sendOffset(const QLineEdit *edit, BlackMarkPosition position, FeedDirection direction, int sends) {
@@ -103,7 +100,7 @@ void Tbmf::sendOffset(const QLineEdit *edit, BlackMarkPosition position, FeedDir
     // Each send reads the port choice again; a network send that fails shows its message and the next
     // one still runs, a parallel or serial failure raises and ends the handler.
     for (int i = 0; i < sends; ++i)
-        fullSend(NameSource::Texts);
+        fullSend(CmdStr, NameSource::Texts);
 }
 
 void Tbmf::Button1Click() {
@@ -129,10 +126,10 @@ void Tbmf::Button5Click() {
 
 void Tbmf::Button6Click() {
     CmdStr = printStartDemoCommand();
-    fullSend(NameSource::Texts);
+    fullSend(CmdStr, NameSource::Texts);
 }
 
 void Tbmf::Button7Click() {
     CmdStr = cutTearDemoCommand();
-    fullSend(NameSource::Texts);
+    fullSend(CmdStr, NameSource::Texts);
 }

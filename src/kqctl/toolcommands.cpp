@@ -6,7 +6,7 @@
 #include "core/errors.h"
 #include "df/blackmarkcommands.h"
 #include "lef/ledcommands.h"
-#include "nvl/bitimagefile.h"
+#include "link/outputfile.h"
 
 #include <QRegularExpression>
 #include <limits>

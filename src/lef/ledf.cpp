@@ -12,7 +12,7 @@ namespace {
 
 void send(const QByteArray &command) {
     CmdStr = command;
-    fullSend(NameSource::Texts);
+    fullSend(CmdStr, NameSource::Texts);
 }
 
 } // namespace
@@ -28,42 +28,42 @@ Tledf::Tledf(QWidget *parent)
 
 void Tledf::createControls() {
     const QFont commandFont = pixelFont(QStringLiteral("宋体"), 14);
-    const auto button = [&](const char *name, const QString &caption, int top, void (Tledf::*handler)()) {
-        auto *control = new QPushButton(caption, this);
-        control->setObjectName(QLatin1String(name));
-        control->setGeometry(144, top, 161, 33);
-        control->setFont(commandFont);
-        onClick(control, this, handler);
-        return control;
+    const struct {
+        QPushButton **button;
+        const char *name;
+        const char *caption;
+        int top;
+        void (Tledf::*handler)();
+    } commandButtons[] = {
+        {&Button2, "Button2", "亮 单价", 8, &Tledf::Button2Click},
+        {&Button3, "Button3", "亮 总计", 48, &Tledf::Button3Click},
+        {&Button4, "Button4", "显示 金额", 87, &Tledf::Button4Click},
+        {&Button5, "Button5", "清屏", 128, &Tledf::Button5Click},
+        {&Button6, "Button6", "清光标行", 168, &Tledf::Button6Click},
+        {&Button7, "Button7", "初始化 LED", 208, &Tledf::Button7Click},
     };
+    for (const auto &b : commandButtons) {
+        *b.button = place(new QPushButton(QString::fromUtf8(b.caption), this), b.name, 144, b.top, 161, 33);
+        (*b.button)->setFont(commandFont);
+        onClick(*b.button, this, b.handler);
+    }
 
-    Button2 = button("Button2", QStringLiteral("亮 单价"), 8, &Tledf::Button2Click);
-    Button3 = button("Button3", QStringLiteral("亮 总计"), 48, &Tledf::Button3Click);
-    Button4 = button("Button4", QStringLiteral("显示 金额"), 87, &Tledf::Button4Click);
-
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(312, 88, 105, 30);
+    Edit1 = place(new QLineEdit(this), "Edit1", 312, 88, 105, 30);
     Edit1->setFont(pixelFont(QStringLiteral("Arial"), 19));
     QPalette blue;
     blue.setColor(QPalette::Text, Qt::blue);
     Edit1->setPalette(blue);
     Edit1->setMaxLength(9);
     Edit1->setText(QStringLiteral("12345678"));
+    // The amount sits beside "显示 金额" and comes after it in the tab order.
+    setTabOrder(Button4, Edit1);
+    setTabOrder(Edit1, Button5);
 
-    Button5 = button("Button5", QStringLiteral("清屏"), 128, &Tledf::Button5Click);
-    Button6 = button("Button6", QStringLiteral("清光标行"), 168, &Tledf::Button6Click);
-    Button7 = button("Button7", QStringLiteral("初始化 LED"), 208, &Tledf::Button7Click);
-
-    Button1 = new QPushButton(QStringLiteral("关    闭"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(128, 248, 193, 41);
+    Button1 = place(new QPushButton(QStringLiteral("关    闭"), this), "Button1", 128, 248, 193, 41);
     Button1->setFont(pixelFont(QStringLiteral("宋体"), 21));
     onClick(Button1, this, &Tledf::Button1Click);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(328, 248, 137, 49);
+    Image1 = place(new QLabel(this), "Image1", 328, 248, 137, 49);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop); // the picture is smaller than its frame
     Image1->setPixmap(QPixmap::fromImage(ledLogo()));
 }

@@ -44,3 +44,13 @@ int fileErrorCode(int err, bool creating);
 
 // The folder where no file is ever created (/dev); tests put a private folder in its place.
 void setDeviceFolderForTesting(const QString &folder);
+
+// The largest file that is sent.
+inline constexpr qint64 sendFileLimit = qint64(64) * 1024 * 1024;
+
+// Every byte of a regular file, in order (an empty file gives none), read in one allocation of the
+// file's size. The name resolves like an output file's, so a file written through OutputFile is read back
+// from the same place. A FIFO, a device or anything else that is not a regular file is refused without
+// waiting, a file above sendFileLimit with its size and the limit (KqError). File layer failures raise
+// EInOutError with its text; the file is never left open.
+QByteArray readFileBytes(const QString &name);

@@ -88,17 +88,43 @@ class NetworkRoute : public Route {
 
 } // namespace
 
+RouteKind routeKindOf(int portIndex) {
+    if (portIndex == 0 || portIndex == 1)
+        return RouteKind::Parallel;
+    if (portIndex >= 2 && portIndex <= 9)
+        return RouteKind::Serial;
+    return portIndex == 10 ? RouteKind::Network : RouteKind::None;
+}
+
+QString portItemText(int portIndex) {
+    switch (routeKindOf(portIndex)) {
+    case RouteKind::Parallel:
+        return QStringLiteral("LPT%1").arg(portIndex + 1);
+    case RouteKind::Serial:
+        return QStringLiteral("COM%1").arg(portIndex - 1);
+    case RouteKind::Network:
+        return QStringLiteral("Ethernet");
+    case RouteKind::None:
+        break;
+    }
+    return {};
+}
+
 OpenedRoute openRoute(const PortChoice &choice, PrinterPorts ports, const SendVariant &variant) {
-    if (choice.index == 0 || choice.index == 1)
+    switch (routeKindOf(choice.index)) {
+    case RouteKind::Parallel:
         return {std::make_unique<ParallelRoute>(ports.file, choice.deviceName), {}};
-    if (choice.index >= 2 && choice.index <= 9)
+    case RouteKind::Serial:
         return {std::make_unique<SerialRoute>(ports.port, choice.deviceName, choice.rateText), {}};
-    if (choice.index == 10) {
+    case RouteKind::Network: {
         auto route = std::make_unique<NetworkRoute>(variant);
         SendResult opened = route->open(choice.address);
         if (!opened.delivered())
             return {nullptr, std::move(opened)};
         return {std::move(route), {}};
+    }
+    case RouteKind::None:
+        break;
     }
     return {nullptr, {SendOutcome::NothingToSend, {}}};
 }

@@ -7,9 +7,17 @@
 class OutputFile;
 class TComPort;
 
+// The port list's one rule: items 0-1 are the parallel devices LPT1 and LPT2, 2-9 the serial ports COM1
+// to COM8, 10 the network printer; any other index has no route.
+enum class RouteKind { None, Parallel, Serial, Network };
+RouteKind routeKindOf(int portIndex);
+inline constexpr int portItemCount = 11;
+// The list item of an index: "LPT1", "COM3", "Ethernet".
+QString portItemText(int portIndex);
+
 // What a send takes from the main window, read afresh at every send.
 struct PortChoice {
-    int index = -1;     // item index of the port list: 0-1 parallel, 2-9 serial, 10 network
+    int index = -1;     // item index of the port list, see routeKindOf
     QString deviceName; // device or port name from the handler's name source
     QString rateText;   // rate text from the handler's name source
     QString address;    // the address field's text, for the network route

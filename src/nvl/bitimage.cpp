@@ -1,8 +1,8 @@
 #include "bitimagecommands.h"
-#include "bitimagefile.h"
 #include "core/layout.h"
 #include "core/textconv.h"
 #include "hexfile.h"
+#include "link/outputfile.h"
 #include "nvf.h"
 #include "shared/send.h"
 #include "shared/sharedstate.h"
@@ -44,22 +44,22 @@ void Tnvf::Button8Click() {
     if (hcb->isChecked())
         writeHexFile(Edit9->text(), CmdStr);
     // The message promises a defined image: it follows only a send that delivered every byte.
-    if (fullSend(NameSource::Texts))
+    if (fullSend(CmdStr, NameSource::Texts))
         showMessage(QStringLiteral("恭喜！！定义下载位图成功！"));
 }
 
 void Tnvf::Button9Click() {
     CmdStr = printBitImageFourModesCommand();
-    fullSend(NameSource::Texts);
+    fullSend(CmdStr, NameSource::Texts);
 }
 
 void Tnvf::Button10Click() {
     CmdStr = printBitImageOnceCommand();
-    fullSend(NameSource::Texts);
+    fullSend(CmdStr, NameSource::Texts);
 }
 
 void Tnvf::Button11Click() {
     CmdStr.clear();
     CmdStr = readFileBytes(Edit9->text());
-    fullSend(NameSource::Texts);
+    fullSend(CmdStr, NameSource::Texts);
 }

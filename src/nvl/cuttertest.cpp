@@ -7,25 +7,8 @@
 #include "shared/sharedstate.h"
 
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <memory>
-
-namespace {
-
-// Edit2 counts on by one for every copy written. It is set once, on every way out of the handler
-// (after the route has closed), which leaves the same number as setting it after each copy without
-// the cost of a widget update per copy. The count wraps past the largest integer as the edit's number
-// would, never as undefined arithmetic.
-struct CopyCounter {
-    QLineEdit *edit;
-    int start;
-    unsigned written = 0;
-    ~CopyCounter() {
-        if (written > 0)
-            edit->setText(QString::number(static_cast<int>(static_cast<unsigned>(start) + written)));
-    }
-};
-
-} // namespace
 
 void Tnvf::Button4Click() {
     CmdStr.clear();
@@ -52,7 +35,15 @@ void Tnvf::Button4Click() {
 
     // One opening for all copies. Any failure from here on unwinds through the route, which closes
     // itself, so the device or port is released before the error is shown.
-    CopyCounter counter{Edit2, nulCount};
+    // Edit2 counts on by one for every copy written. It is set once, on every way out of the handler
+    // (after the route has closed), which leaves the same number as setting it after each copy without
+    // the cost of a widget update per copy. The count wraps past the largest integer as the edit's number
+    // would, never as undefined arithmetic.
+    unsigned written = 0;
+    const auto counter = qScopeGuard([this, nulCount, &written] {
+        if (written > 0)
+            Edit2->setText(QString::number(static_cast<int>(static_cast<unsigned>(nulCount) + written)));
+    });
     const std::unique_ptr<Route> route = openShownRoute(currentPortChoice(NameSource::Texts));
     if (!route)
         return;
@@ -65,7 +56,7 @@ void Tnvf::Button4Click() {
         copy += CmdStr;
         if (!writeShown(*route, copy))
             return; // "Send error" has been shown and the connection closed
-        ++counter.written;
+        ++written;
     }
     route->close();
 }

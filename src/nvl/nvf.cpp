@@ -18,11 +18,6 @@
 
 namespace {
 
-template <class Control> Control *hidden(Control *control) {
-    control->setVisible(false);
-    return control;
-}
-
 // The window's picture sits at this point of the client area; the size rules leave room for it.
 constexpr int pictureLeft = 272;
 constexpr int pictureTop = 40;
@@ -30,31 +25,8 @@ constexpr int pictureTop = 40;
 // The network download's own pauses: after sending, and after closing before its message.
 constexpr int downloadPauseAfterSendMs = 10;
 constexpr int downloadPauseAfterCloseMs = 100;
-constexpr int networkPortIndex = 10;
 
 } // namespace
-
-TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, QWidget *parent)
-    : QGroupBox(caption, parent) {
-    auto *layout = new QVBoxLayout(this);
-    for (const QString &item : items) {
-        auto *button = new QRadioButton(item, this);
-        layout->addWidget(button);
-        Buttons << button;
-    }
-}
-
-int TRadioGroup::ItemIndex() const {
-    for (int i = 0; i < Buttons.size(); ++i)
-        if (Buttons[i]->isChecked())
-            return i;
-    return -1;
-}
-
-void TRadioGroup::setItemIndex(int index) {
-    if (index >= 0 && index < Buttons.size())
-        Buttons[index]->setChecked(true);
-}
 
 Tnvf::Tnvf(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -82,12 +54,17 @@ void Tnvf::createControls() {
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     Button2 = place(new QPushButton(QStringLiteral("下载NV Logo"), this), "Button2", 16, 56, 241, 33);
     Button3 = place(new QPushButton(QStringLiteral("打印NV Logo"), this), "Button3", 16, 96, 241, 33);
-    RadioGroup1 = place(new TRadioGroup(QStringLiteral("打印时大小缩放"),
-                                        {QStringLiteral("原始大小"), QStringLiteral("双倍宽"),
-                                         QStringLiteral("双倍高"), QStringLiteral("双倍宽、高")},
-                                        this),
-                        "RadioGroup1", 16, 136, 241, 121);
-    RadioGroup1->setItemIndex(0);
+    RadioGroup1 =
+        place(new QGroupBox(QStringLiteral("打印时大小缩放"), this), "RadioGroup1", 16, 136, 241, 121);
+    RadioGroup1Items = new QButtonGroup(RadioGroup1);
+    auto *scalings = new QVBoxLayout(RadioGroup1);
+    for (const QString &item : {QStringLiteral("原始大小"), QStringLiteral("双倍宽"),
+                                QStringLiteral("双倍高"), QStringLiteral("双倍宽、高")}) {
+        auto *button = new QRadioButton(item, RadioGroup1);
+        scalings->addWidget(button);
+        RadioGroup1Items->addButton(button, RadioGroup1Items->buttons().size());
+    }
+    RadioGroup1Items->button(0)->setChecked(true);
     Button5 = place(new QPushButton(QStringLiteral("清除NV Logo"), this), "Button5", 16, 264, 241, 33);
     RadioButton5 = place(new QRadioButton(QStringLiteral("原始"), this), "RadioButton5", 16, 304, 100, 17);
     RadioButton5->setEnabled(false);
@@ -185,26 +162,26 @@ void Tnvf::Button2Click() {
     if (hcb->isChecked())
         writeHexFile(Edit9->text(), CmdStr);
     const PortChoice choice = currentPortChoice(NameSource::Texts);
-    if (choice.index != networkPortIndex) {
-        fullSend(NameSource::Texts);
+    if (routeKindOf(choice.index) != RouteKind::Network) {
+        fullSend(CmdStr, NameSource::Texts);
         return;
     }
     Edit1->setText(QString::number(CmdStr.size()));
     // The message promises a delivered logo: it follows only a send that delivered every byte.
-    if (!fullSend(NameSource::Texts, SendVariant{downloadPauseAfterSendMs}))
+    if (!fullSend(CmdStr, NameSource::Texts, SendVariant{downloadPauseAfterSendMs}))
         return;
     QThread::msleep(downloadPauseAfterCloseMs);
     showMessage(QStringLiteral("恭喜！！NV Logo 下载成功！"));
 }
 
 void Tnvf::Button3Click() {
-    CmdStr = nvLogoPrintCommand(RadioGroup1->ItemIndex());
-    fullSend(NameSource::Texts);
+    CmdStr = nvLogoPrintCommand(RadioGroup1Items->checkedId());
+    fullSend(CmdStr, NameSource::Texts);
 }
 
 void Tnvf::Button5Click() {
     CmdStr = nvLogoClearCommand();
-    fullSend(NameSource::Texts);
+    fullSend(CmdStr, NameSource::Texts);
 }
 
 bool Tnvf::leftTrimFits(const QImage &picture, int leftTrim) {

@@ -4,6 +4,7 @@
 #include "opendialog.h"
 #include "raster.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,15 +16,6 @@
 #include <QWidget>
 
 // A radio group: a titled frame of radio buttons, one item index.
-class TRadioGroup : public QGroupBox {
-    Q_OBJECT
-  public:
-    TRadioGroup(const QString &caption, const QStringList &items, QWidget *parent);
-    int ItemIndex() const;
-    void setItemIndex(int index);
-    QVector<QRadioButton *> Buttons;
-};
-
 // The NV logo window: a picture, its data size, and the commands that turn it into printer dot data.
 class Tnvf : public QWidget {
     Q_OBJECT
@@ -36,7 +28,8 @@ class Tnvf : public QWidget {
     QPushButton *Button2;
     QPushButton *Button3;
     QPushButton *Button5;
-    TRadioGroup *RadioGroup1;
+    QGroupBox *RadioGroup1;
+    QButtonGroup *RadioGroup1Items; // ids are the item indexes
     QPushButton *Button1;
     QRadioButton *RadioButton5;
     QRadioButton *RadioButton6;

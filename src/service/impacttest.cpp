@@ -5,6 +5,7 @@
 
 #include <QStringEncoder>
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
 
@@ -69,21 +70,6 @@ qint64 numberTextLength(qint64 first, qint64 last) {
     return total;
 }
 
-// Writes the decimal text of a number, a minus sign first when negative.
-char *putDecimal(char *out, qint64 number) {
-    if (number < 0)
-        *out++ = '-';
-    quint64 magnitude = number < 0 ? quint64(-number) : quint64(number);
-    int digits = 1;
-    for (quint64 power = 10; digits < 20 && magnitude >= power; power *= 10)
-        ++digits;
-    for (char *digit = out + digits - 1; digit >= out; --digit) {
-        *digit = char('0' + magnitude % 10);
-        magnitude /= 10;
-    }
-    return out + digits;
-}
-
 template <size_t N> char *putBytes(char *out, const char (&bytes)[N]) {
     std::memcpy(out, bytes, N);
     return out + N;
@@ -130,6 +116,7 @@ QByteArray impactTestCommand(const ImpactTestSettings &settings) {
     const qint64 length = impactTestLength(settings.first, settings.last, settings.lineFeedEveryLine);
     QByteArray bytes(qsizetype(length), Qt::Uninitialized);
     char *out = bytes.data();
+    char *const end = out + length;
     // One pass sets every data byte; the rest of the stream is written over it. Many short fills, one
     // per line, would cost several times more.
     std::memset(out, 0x01, size_t(length));
@@ -149,7 +136,7 @@ QByteArray impactTestCommand(const ImpactTestSettings &settings) {
     const char *const lineText = texts.lineText.constData();
     const size_t lineTextSize = size_t(texts.lineText.size());
     for (qint64 k = settings.first; k <= settings.last; ++k) {
-        out = putDecimal(out, k);
+        out = std::to_chars(out, end, k).ptr;
         const int line = int(k);
         // Stored one by one: a stack array copied in would cost a store-forwarding stall per line.
         out[0] = line < 10 ? LF : CR;

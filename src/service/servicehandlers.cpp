@@ -31,21 +31,21 @@ void TServicePanel::Button1Click() {
         return;
     }
     CmdStr = printTestCommand(repeatCount, lineLength);
-    fullSend(NameSource::Items);
+    fullSend(CmdStr, NameSource::Items);
 }
 
 void TServicePanel::OpenClick() {
     if (!emptyPortCheck())
         return;
     CmdStr = cashDrawerCommand();
-    fullSend(NameSource::Items);
+    fullSend(CmdStr, NameSource::Items);
 }
 
 void TServicePanel::cutClick() {
     if (!emptyPortCheck())
         return;
     CmdStr = cutCommand();
-    fullSend(NameSource::Items);
+    fullSend(CmdStr, NameSource::Items);
 }
 
 void TServicePanel::Button2Click() {
@@ -67,79 +67,81 @@ void TServicePanel::Button2Click() {
     CmdStr = impactTestCommand(settings);
     if (!emptyPortCheck())
         return;
-    fullSend(NameSource::Items);
+    fullSend(CmdStr, NameSource::Items);
 }
 
 void TServicePanel::phClick() {
     CmdStr = printHCommand();
     if (!emptyPortCheck())
         return;
-    fullSend(NameSource::Items);
+    fullSend(CmdStr, NameSource::Items);
 }
 
 void TServicePanel::stClick() {
     CmdStr = parameterTCommand(cbs->currentText());
     if (!emptyPortCheck())
         return;
-    fullSend(NameSource::Items);
+    fullSend(CmdStr, NameSource::Items);
 }
 
 void TServicePanel::st0Click() {
     if (!emptyPortCheck())
         return;
     CmdStr = defaultCodePageCommand(StrToInt(cst->text()));
-    fullSend(NameSource::Items);
+    fullSend(CmdStr, NameSource::Items);
 }
 
 void TServicePanel::ptClick() {
     if (!emptyPortCheck())
         return;
     CmdStr = codePagePrintCommand();
-    fullSend(NameSource::Items);
+    fullSend(CmdStr, NameSource::Items);
 }
 
 void TServicePanel::tbClick() {
-    if (currentPortChoice(NameSource::Items).index < 2) {
+    // No selection is refused as well; the network item is let through.
+    const int index = currentPortChoice(NameSource::Items).index;
+    if (routeKindOf(index) == RouteKind::Parallel || index < 0) {
         showMessage(QStringLiteral("You must select Serial Port for KQ-A310 with serial port!!"));
         return;
     }
     CmdStr = serialRateCommand(tc->currentText());
-    fullSend(NameSource::Items);
+    fullSend(CmdStr, NameSource::Items);
 }
 
 void TServicePanel::bpbClick() {
     const int count = StrToInt(bpe1->text());
     const int time = StrToInt(bpe2->text());
     CmdStr = beeperPromptCommand(count, time);
-    fullSend(NameSource::Items);
+    fullSend(CmdStr, NameSource::Items);
 }
 
 void TServicePanel::sdbClick() {
     CmdStr = densityCommand(dc->currentIndex());
-    fullSend(NameSource::Items);
+    fullSend(CmdStr, NameSource::Items);
 }
 
 void TServicePanel::crbClick() {
     CmdStr = autoLineFeedCommand(crc->currentIndex());
-    fullSend(NameSource::Items);
+    fullSend(CmdStr, NameSource::Items);
 }
 
 void TServicePanel::cdbClick() {
     CmdStr = reprintCommand(cdc->currentIndex());
-    fullSend(NameSource::Items);
+    fullSend(CmdStr, NameSource::Items);
 }
 
 void TServicePanel::msbClick() {
     CmdStr = emulationCommand(msc->currentIndex());
-    fullSend(NameSource::Items);
+    fullSend(CmdStr, NameSource::Items);
 }
 
 void TServicePanel::bbClick() {
     CmdStr = buzzerCommand(bc->currentIndex());
-    fullSend(NameSource::Items);
+    fullSend(CmdStr, NameSource::Items);
 }
 
 void TServicePanel::fontbClick() {
     CmdStr = smallFontCommand(fontc->currentIndex());
-    fullSend(NameSource::Items);
+    fullSend(CmdStr, NameSource::Items);
 }

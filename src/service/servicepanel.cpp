@@ -1,5 +1,6 @@
 #include "servicepanel.h"
 
+#include "core/layout.h"
 #include "core/messages.h"
 #include "shared/send.h"
 
@@ -11,40 +12,39 @@ constexpr int rowTop(int row) {
 }
 constexpr int rowHeight = 20;
 
+// Every panel control starts hidden, one row high unless told.
 template <class Control>
-Control *place(Control *control, const char *name, int left, int top, int width, int height = rowHeight) {
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(left, top, width, height);
-    control->hide();
-    return control;
+Control *panelControl(Control *control, const char *name, int left, int top, int width,
+                      int height = rowHeight) {
+    return hidden(place(control, name, left, top, width, height));
 }
 
 QPushButton *button(QWidget *form, const char *name, const QString &caption, int left, int row, int width) {
-    return place(new QPushButton(caption, form), name, left, rowTop(row), width);
+    return panelControl(new QPushButton(caption, form), name, left, rowTop(row), width);
 }
 
 QCheckBox *checkBox(QWidget *form, const char *name, const QString &caption, int left, int row, int width) {
-    return place(new QCheckBox(caption, form), name, left, rowTop(row), width);
+    return panelControl(new QCheckBox(caption, form), name, left, rowTop(row), width);
 }
 
 QLabel *label(QWidget *form, const char *name, const QString &caption, int left, int row, int width) {
-    return place(new QLabel(caption, form), name, left, rowTop(row), width);
+    return panelControl(new QLabel(caption, form), name, left, rowTop(row), width);
 }
 
 QLineEdit *edit(QWidget *form, const char *name, const QString &text, int left, int row, int width) {
-    return place(new QLineEdit(text, form), name, left, rowTop(row), width);
+    return panelControl(new QLineEdit(text, form), name, left, rowTop(row), width);
 }
 
 TComboBox *list(QWidget *form, const char *name, const QStringList &items, int selected, int left, int row,
                 int width) {
-    TComboBox *box = place(new TComboBox(form), name, left, rowTop(row), width);
+    TComboBox *box = panelControl(new TComboBox(form), name, left, rowTop(row), width);
     box->addItems(items);
     box->setCurrentIndex(selected);
     return box;
 }
 
 TUpDown *upDown(QWidget *form, const char *name, QLineEdit *buddy, int min, int max, int position) {
-    TUpDown *spinner = place(new TUpDown(form), name, buddy->x() + buddy->width(), buddy->y(), 16);
+    TUpDown *spinner = panelControl(new TUpDown(form), name, buddy->x() + buddy->width(), buddy->y(), 16);
     spinner->setRange(min, max);
     spinner->setPosition(position);
     spinner->setBuddy(buddy);
@@ -86,12 +86,12 @@ void TServicePanel::createServicePanel(QWidget *parent) {
     Button1 = button(parent, "Button1", QStringLiteral("打印测试(&P)"), boxColumn, 0, 110);
     Label6 = label(parent, "Label6", QStringLiteral(" 连续打印         次"), 118, 0, 150);
     Edit1 = edit(parent, "Edit1", QStringLiteral("5"), 190, 0, 40);
-    RadioButton1 =
-        place(new QRadioButton(QStringLiteral("40/33"), parent), "RadioButton1", valueColumn, rowTop(0), 80);
+    RadioButton1 = panelControl(new QRadioButton(QStringLiteral("40/33"), parent), "RadioButton1",
+                                valueColumn, rowTop(0), 80);
     RadioButton2 =
-        place(new QRadioButton(QStringLiteral("42/35"), parent), "RadioButton2", 354, rowTop(0), 80);
+        panelControl(new QRadioButton(QStringLiteral("42/35"), parent), "RadioButton2", 354, rowTop(0), 80);
     RadioButton3 =
-        place(new QRadioButton(QStringLiteral("36/30"), parent), "RadioButton3", 436, rowTop(0), 80);
+        panelControl(new QRadioButton(QStringLiteral("36/30"), parent), "RadioButton3", 436, rowTop(0), 80);
     RadioButton1->setChecked(true);
 
     Open = button(parent, "Open", QStringLiteral("开钱箱(&O)"), boxColumn, 1, 110);
@@ -131,7 +131,7 @@ void TServicePanel::createServicePanel(QWidget *parent) {
     cs0 = edit(parent, "cs0", QStringLiteral(" 1"), 484, 5, 72);
 
     tcb = checkBox(parent, "tcb", QStringLiteral("KQA3系列串口设置"), boxColumn, 6, 150);
-    tb = place(new QPushButton(parent), "tb", buttonColumn, rowTop(6), 110, 2 * rowHeight + 1);
+    tb = panelControl(new QPushButton(parent), "tb", buttonColumn, rowTop(6), 110, 2 * rowHeight + 1);
     tc = list(parent, "tc",
               {QStringLiteral("0:4800bps"), QStringLiteral("1:9600bps"), QStringLiteral("2:19200bps"),
                QStringLiteral("3:38400bps"), QStringLiteral("4:57600bps"), QStringLiteral("5:115200bps"),
@@ -181,8 +181,8 @@ void TServicePanel::createServicePanel(QWidget *parent) {
     fontc = list(parent, "fontc", {QStringLiteral("启用小字体(9*17)"), QStringLiteral("禁用小字体(9*17)")}, 0,
                  valueColumn, 14, 120);
 
-    Image1 = place(new QLabel(parent), "Image1", rightColumn, rowTop(10), 137, 2 * rowHeight + 1);
-    Image2 = place(new QLabel(parent), "Image2", rightColumn, rowTop(12), 137, 2 * rowHeight + 1);
+    Image1 = panelControl(new QLabel(parent), "Image1", rightColumn, rowTop(10), 137, 2 * rowHeight + 1);
+    Image2 = panelControl(new QLabel(parent), "Image2", rightColumn, rowTop(12), 137, 2 * rowHeight + 1);
     Edit7 = edit(parent, "Edit7", QStringLiteral("Edit7"), rightColumn, 14, 156);
 
     dcb = checkBox(parent, "dcb", QStringLiteral("KQB4 针打黑标设置"), boxColumn, 15, 150);

@@ -106,7 +106,7 @@ class TServicePanel {
     QLabel *Image2 = nullptr;
     TComboBox *ComboBox1 = nullptr;
 
-    // Entry controls of the other windows; their handlers live in those windows' folders.
+    // Entry controls of the tool windows; their handlers are the main window's, connected at start-up.
     QCheckBox *dcb = nullptr;
     QPushButton *db = nullptr;
     QCheckBox *lcb = nullptr;

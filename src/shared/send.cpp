@@ -16,7 +16,7 @@ void showFailure(const SendResult &result) {
 
 // The network route remembers the address it was last sent to.
 void noteAddress(const PortChoice &choice) {
-    if (choice.index == 10)
+    if (routeKindOf(choice.index) == RouteKind::Network)
         PrinterIP = choice.address;
 }
 
@@ -53,15 +53,15 @@ bool writeShown(Route &route, const QByteArray &bytes) {
     return written.delivered();
 }
 
-bool fullSend(const PortChoice &choice, const SendVariant &variant) {
+bool fullSend(const QByteArray &bytes, const PortChoice &choice, const SendVariant &variant) {
     noteAddress(choice);
-    const SendResult result = sendBytes(CmdStr, choice, printerPorts(), variant);
+    const SendResult result = sendBytes(bytes, choice, printerPorts(), variant);
     showFailure(result);
     return result.delivered();
 }
 
-bool fullSend(NameSource names, const SendVariant &variant) {
-    return fullSend(currentPortChoice(names), variant);
+bool fullSend(const QByteArray &bytes, NameSource names, const SendVariant &variant) {
+    return fullSend(bytes, currentPortChoice(names), variant);
 }
 
 bool emptyPortCheck() {

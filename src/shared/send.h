@@ -31,11 +31,11 @@ std::unique_ptr<Route> openShownRoute(const PortChoice &choice, const SendVarian
 // Writes on an opened route; "Send error" is shown when the network route fails.
 bool writeShown(Route &route, const QByteArray &bytes);
 
-// The full send of CmdStr to a choice, showing "Connect error" or "Send error" as they happen. True when
-// every byte was delivered.
-bool fullSend(const PortChoice &choice, const SendVariant &variant = {});
-// The full send of CmdStr with the main window's current choice.
-bool fullSend(NameSource names, const SendVariant &variant = {});
+// The full send of a handler's bytes (CmdStr) to a choice, showing "Connect error" or "Send error" as
+// they happen. True when every byte was delivered.
+bool fullSend(const QByteArray &bytes, const PortChoice &choice, const SendVariant &variant = {});
+// The full send with the main window's current choice.
+bool fullSend(const QByteArray &bytes, NameSource names, const SendVariant &variant = {});
 
 // The empty-port check: with no port text, shows NoticeStr and returns false.
 bool emptyPortCheck();

@@ -29,8 +29,9 @@ const QStringList packaging{"dpkg-dev", "file"};
 const QStringList fuzzingDebian{"clang", "libclang-rt-14-dev"};
 const QStringList fuzzingUbuntu2204{"clang", "libclang-common-14-dev"};
 const QStringList fuzzingUbuntu2404{"clang", "libclang-rt-18-dev"};
-const QStringList testing{"dpkg-dev",           "file",      "libgtest-dev", "xvfb", "xdotool", "x11-utils",
-                          "desktop-file-utils", "appstream", "groff-base"};
+const QStringList testing{"dpkg-dev",   "file",      "libgtest-dev",       "xvfb",
+                          "xdotool",    "x11-utils", "desktop-file-utils", "appstream",
+                          "groff-base", "iproute2"};
 
 class OsRelease {
   public:

@@ -40,7 +40,7 @@ TEST_F(NetworkLink, ReportsEachOutcomeAndShowsNothing) {
         EXPECT_EQ(refused.reason, QString::fromLocal8Bit(std::strerror(ECONNREFUSED)));
     }
     {
-        NetPrinter printer(NetPrinter::Mode::ResetAtOnce);
+        NetPrinter printer(NetPrinter::Mode::CloseAtOnce);
         EXPECT_EQ(sendBytes(QByteArray(50 * 1024, 'x'), loopback, {cp, file}).outcome,
                   SendOutcome::SendFailed);
     }
@@ -48,16 +48,11 @@ TEST_F(NetworkLink, ReportsEachOutcomeAndShowsNothing) {
     EXPECT_TRUE(recorder.entries.isEmpty());
 }
 
-// The windows' send of CmdStr through the port entry: it shows the link's failures.
+// The windows' send through the port entry: it shows the link's failures.
 class NetworkRoute : public ::testing::Test, private PortEntry {
   protected:
     NetworkRoute() { setPortEntry(this); }
     ~NetworkRoute() override { setPortEntry(nullptr); }
-
-    bool fullSend(const QByteArray &bytes, const PortChoice &choice, const SendVariant &variant = {}) {
-        CmdStr = bytes;
-        return ::fullSend(choice, variant);
-    }
 
     MessageRecorder recorder;
 

@@ -3,6 +3,7 @@
 #include "link/outputfile.h"
 #include "link/printerlink.h"
 #include "support/deviceprinter.h"
+#include "support/errortext.h"
 #include "support/messagerecorder.h"
 #include "support/ptyprinter.h"
 #include "support/testenvironment.h"
@@ -19,15 +20,6 @@ const QByteArray withNulBytes("\x1B\x40\x00\x00\x1D\x56\x00", 7);
 
 PortChoice port(int index, const QString &name, const QString &rate = QStringLiteral("9600")) {
     return PortChoice{index, name, rate, QString()};
-}
-
-QString errorOf(const std::function<void()> &send) {
-    try {
-        send();
-    } catch (const KqError &error) {
-        return error.message();
-    }
-    return QStringLiteral("no error");
 }
 
 class Routes : public ::testing::Test {
@@ -125,6 +117,26 @@ TEST_F(Routes, FailedParallelWriteClosesTheDeviceBeforeTheErrorIsShown) {
     environment.linkPort(QStringLiteral("LPT1"), QStringLiteral("/dev/full"));
     EXPECT_EQ(errorOf([&] { delivered("A", port(0, QStringLiteral("LPT1"))); }), QStringLiteral("Disk full"));
     EXPECT_FALSE(file.isOpen());
+}
+
+TEST(PortList, EveryIndexHasOneRouteKindAndItemText) {
+    const struct {
+        int index;
+        RouteKind kind;
+        const char *text;
+    } cases[] = {{-1, RouteKind::None, ""},
+                 {0, RouteKind::Parallel, "LPT1"},
+                 {1, RouteKind::Parallel, "LPT2"},
+                 {2, RouteKind::Serial, "COM1"},
+                 {5, RouteKind::Serial, "COM4"},
+                 {9, RouteKind::Serial, "COM8"},
+                 {10, RouteKind::Network, "Ethernet"},
+                 {11, RouteKind::None, ""}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(routeKindOf(c.index), c.kind) << c.index;
+        EXPECT_EQ(portItemText(c.index), QLatin1String(c.text)) << c.index;
+    }
+    EXPECT_EQ(portItemCount, 11);
 }
 
 TEST_F(Routes, PortIndexOutsideTheRoutesSendsAndShowsNothing) {

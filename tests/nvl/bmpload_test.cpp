@@ -2,6 +2,7 @@
 #include "fixturepictures.h"
 #include "nvl/bmpload.h"
 #include "nvl/samples.h"
+#include "support/errortext.h"
 #include "support/gtestqt.h"
 
 #include <QTemporaryDir>
@@ -36,15 +37,6 @@ void expectSamePixels(const QImage &decoded, const QImage &original) {
         for (int x = 0; x < original.width(); ++x)
             ASSERT_EQ(decoded.pixel(x, y) | 0xFF000000u, original.pixel(x, y) | 0xFF000000u)
                 << "at " << x << "," << y;
-}
-
-QString errorOf(const std::function<void()> &action) {
-    try {
-        action();
-    } catch (const KqError &error) {
-        return error.message();
-    }
-    return QStringLiteral("no error");
 }
 
 struct LoadCase {

@@ -2,7 +2,7 @@
 #include "shared/sharedstate.h"
 #include "bitimage_testwindow.h"
 #include "fixturepictures.h"
-#include "nvl/bitimagefile.h"
+#include "link/outputfile.h"
 #include "nvl/cuttertestpage.h"
 #include "support/deviceprinter.h"
 

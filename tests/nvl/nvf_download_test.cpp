@@ -161,7 +161,7 @@ TEST_F(Download, PaintsTheFillPositionsWhiteBesideThePicture) {
 TEST_F(Download, PrintSendsTheChosenScaling) {
     const char *digits = "0123";
     for (int index = 0; index < 4; ++index) {
-        nvf->RadioGroup1->Buttons[index]->click();
+        nvf->RadioGroup1Items->button(index)->click();
         nvf->Button3->click();
         EXPECT_EQ(lpt1.contents(),
                   QByteArray::fromHex("1B401B61011D541C7001") + digits[index] + QByteArray::fromHex("1B40"));

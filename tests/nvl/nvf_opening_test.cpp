@@ -63,15 +63,16 @@ TEST_F(NvWindowTest, ShowsItsControlsAtStart) {
         EXPECT_TRUE(nvf->EditLabels[i]->isHidden());
     }
 
-    const auto *group = nvf->findChild<TRadioGroup *>(QStringLiteral("RadioGroup1"));
+    const auto *group = nvf->findChild<QGroupBox *>(QStringLiteral("RadioGroup1"));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->title(), QStringLiteral("打印时大小缩放"));
     QStringList items;
-    for (const QRadioButton *item : group->Buttons)
-        items << item->text();
+    for (int id = 0; id < 4; ++id)
+        items << nvf->RadioGroup1Items->button(id)->text();
+    EXPECT_EQ(nvf->RadioGroup1Items->buttons().size(), 4);
     EXPECT_EQ(items, (QStringList{QStringLiteral("原始大小"), QStringLiteral("双倍宽"),
                                   QStringLiteral("双倍高"), QStringLiteral("双倍宽、高")}));
-    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_EQ(nvf->RadioGroup1Items->checkedId(), 0);
 
     const auto *label = nvf->findChild<QLabel *>(QStringLiteral("Label1"));
     ASSERT_NE(label, nullptr);

@@ -3,6 +3,7 @@
 #include "service/basiccommands.h"
 #include "service/codepagecommands.h"
 #include "service/optioncommands.h"
+#include "support/errortext.h"
 #include "support/gtestqt.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,6 @@ QByteArray repeated(const QByteArray &line, int times) {
     for (int i = 0; i < times; ++i)
         all += line;
     return all;
-}
-
-// The conversion error a command raises, or an empty text when it raises none.
-template <class Command> QString conversionError(Command command) {
-    try {
-        command();
-    } catch (const KqError &error) {
-        return error.message();
-    }
-    return QString();
 }
 
 class ServiceCommands : public ::testing::Test {
@@ -82,8 +73,7 @@ TEST_F(ServiceCommands, ParameterTRefusesTextsThatAreNoHexadecimalDigit) {
                                                            {" ", "'$ ' is not a valid integer value"},
                                                            {"-", "'$-' is not a valid integer value"}};
     for (const auto &[text, expected] : cases)
-        EXPECT_EQ(conversionError([&] { parameterTCommand(QString::fromUtf8(text)); }),
-                  QString::fromUtf8(expected))
+        EXPECT_EQ(errorOf([&] { parameterTCommand(QString::fromUtf8(text)); }), QString::fromUtf8(expected))
             << text;
 }
 
@@ -145,7 +135,7 @@ TEST_F(ServiceCommands, SerialRateRefusesAFirstCharacterThatIsNoDigit) {
         {"", "''"},    {"x9600", "'x'"}, {" 1:9600bps", "' '"},
         {"-1", "'-'"}, {"速率", "'速'"}, {"\xF0\x9F\x98\x80", "'\xF0\x9F\x98\x80'"}};
     for (const auto &[text, quoted] : cases)
-        EXPECT_EQ(conversionError([&] { serialRateCommand(QString::fromUtf8(text)); }),
+        EXPECT_EQ(errorOf([&] { serialRateCommand(QString::fromUtf8(text)); }),
                   QString::fromUtf8(quoted) + QStringLiteral(" is not a valid integer value"))
             << text;
 }

@@ -3,7 +3,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
+#include <gtest/gtest.h>
 
 // Shows a hidden panel control together with the window that carries it, so it takes clicks.
 inline void reveal(QWidget *control) {
@@ -20,7 +21,7 @@ inline void click(QAbstractButton *button) {
 // Selects a list item.
 inline void choose(QComboBox *list, const QString &item) {
     const int index = list->findText(item);
-    QVERIFY2(index >= 0, qPrintable(item));
+    ASSERT_GE(index, 0) << item.toStdString();
     list->setCurrentIndex(index);
 }
 

@@ -1,0 +1,231 @@
+// Decoding throughput of the printer on the two largest streams kqsetup sends, beside a plain byte-copy
+// loop of the same bytes (the floor), and the latency from the last byte of a command on a link to its
+// log line.
+#include "core/controlchars.h"
+#include "decoder.h"
+#include "machine.h"
+#include "networklink.h"
+#include "nvl/nvlogo.h"
+#include "nvl/raster.h"
+#include "paper.h"
+#include "printer.h"
+#include "seriallink.h"
+#include "service/impacttest.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+template <class Work> double fastestNs(int runs, Work work) {
+    double best = 1e300;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = Clock::now();
+        work();
+        const std::chrono::duration<double, std::nano> spent = Clock::now() - start;
+        best = std::min(best, spent.count());
+    }
+    return best;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char *sanitizer = "address sanitizer on";
+#else
+constexpr const char *sanitizer = "address sanitizer off";
+#endif
+#if defined(__OPTIMIZE__)
+constexpr const char *optimizer = "optimized";
+#else
+constexpr const char *optimizer = "not optimized";
+#endif
+
+unsigned sink = 0;
+
+// Decodes the stream as one job: every command applied and its log line made.
+double decodeNs(const QByteArray &stream, int runs, bool render) {
+    Machine machine;
+    Paper paper;
+    if (render)
+        machine.setPaper(&paper);
+    Decoder decoder(QStringLiteral("NET"), machine);
+    decoder.onLine = [](const LogLine &line) { sink += unsigned(line.hex.size() + line.meaning.size()); };
+    decoder.onReply = [](const QByteArray &) {};
+    return fastestNs(runs, [&] {
+        decoder.feed(stream);
+        decoder.finish();
+        if (render)
+            paper.cut(PrintMode());
+    });
+}
+
+// Splits the stream into units only: what the parser costs without the commands' effects and log lines.
+double parseNs(const QByteArray &stream, int runs) {
+    Parser parser;
+    const Parser::Sink count = [](const Unit &unit) { sink += unsigned(unit.bytes.size()); };
+    return fastestNs(runs, [&] {
+        parser.feed(stream, count);
+        parser.finish(count);
+    });
+}
+
+// A byte-copy loop taken one byte at a time, as written: the compiler may not turn it into vector moves.
+__attribute__((optimize("no-tree-vectorize"))) void copyBytes(const char *from, char *to, qsizetype size) {
+    for (qsizetype i = 0; i < size; ++i)
+        to[i] = from[i];
+}
+
+// The same loop as the compiler likes it: vectorized, as fast as memcpy.
+void copyVectorized(const char *from, char *to, qsizetype size) {
+    for (qsizetype i = 0; i < size; ++i)
+        to[i] = from[i];
+}
+
+double copyNs(const QByteArray &stream, int runs, void (*copy)(const char *, char *, qsizetype)) {
+    std::vector<char> target(size_t(stream.size()));
+    return fastestNs(runs, [&] {
+        copy(stream.constData(), target.data(), stream.size());
+        sink += unsigned(static_cast<unsigned char>(target[target.size() / 2]));
+    });
+}
+
+void throughput(const char *what, const QByteArray &stream, int runs) {
+    const double decode = decodeNs(stream, runs, false);
+    const double parse = parseNs(stream, runs);
+    const double copy = copyNs(stream, runs, copyBytes);
+    const double vectorized = copyNs(stream, runs, copyVectorized);
+    const double rendered = decodeNs(stream, std::max(3, runs / 50), true);
+    std::printf("%s: %lld bytes\n", what, static_cast<long long>(stream.size()));
+    std::printf("  byte-copy loop:          %12.0f ns  (one byte at a time, fastest of %d)\n", copy, runs);
+    std::printf("  decode (log lines made): %12.0f ns  %8.2f x the copy (target at most 20)\n", decode,
+                decode / copy);
+    std::printf("  units only (parser):     %12.0f ns  %8.2f x the copy\n", parse, parse / copy);
+    std::printf("  vectorized copy loop:    %12.0f ns  (decode is %.0f x, parser %.0f x this one)\n",
+                vectorized, decode / vectorized, parse / vectorized);
+    std::printf("  decode and render paper: %12.0f ns  %8.2f x the copy (not part of the target)\n", rendered,
+                rendered / copy);
+}
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Writes a command from another thread, stamping its last byte, and measures until the log line is made
+// on the printer's thread.
+void latency(const char *what, Printer &printer, int fd, int rounds) {
+    const QByteArray command = QByteArray::fromHex("1F1B1F950102031112133305");
+    std::atomic<Clock::time_point::rep> sent{0};
+    Clock::time_point logged;
+    int lines = 0;
+    const auto connection = QObject::connect(&printer, &Printer::logged, [&](const QString &) {
+        logged = Clock::now();
+        ++lines;
+    });
+    std::vector<double> spans;
+    for (int round = 0; round < rounds; ++round) {
+        const int before = lines;
+        std::thread writer([&] {
+            // All but the last byte first, so the span measured starts at the command's last byte.
+            [[maybe_unused]] ssize_t head = ::write(fd, command.constData(), size_t(command.size() - 1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            sent = Clock::now().time_since_epoch().count();
+            [[maybe_unused]] ssize_t tail = ::write(fd, command.constData() + command.size() - 1, 1);
+        });
+        const bool arrived = waitUntil([&] { return lines > before; });
+        writer.join();
+        if (!arrived)
+            break;
+        const auto start = Clock::time_point(Clock::duration(sent.load()));
+        spans.push_back(std::chrono::duration<double, std::milli>(logged - start).count());
+    }
+    QObject::disconnect(connection);
+    std::printf("%s: last byte to log line, median %.3f ms, worst %.3f ms over %zu commands (target: median "
+                "under 5 ms)\n",
+                what, median(spans), spans.empty() ? 0.0 : *std::max_element(spans.begin(), spans.end()),
+                spans.size());
+}
+
+} // namespace
+
+extern "C" const char *__asan_default_options() {
+    return "quarantine_size_mb=0:detect_leaks=0";
+}
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QGuiApplication application(argc, argv);
+    setControlCharacters();
+    std::printf("build of this figure: %s, %s\n", optimizer, sanitizer);
+
+    ImpactTestSettings impact;
+    impact.last = 400;
+    throughput("impact test stream, lines 0 to 400", impactTestCommand(impact), 200);
+
+    // The largest NV logo there is: data size 49,992 (3 × 2083 bytes of 8 dots), from a 24 × 16663 picture.
+    QImage picture(24, 16663, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, (x * 5 + y * 3) % 7 < 3 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    const ConversionPlan plan = conversionPlan(ConversionCommand::NvLogoDownload, picture.size());
+    std::printf("NV logo data size: %lld bytes\n", static_cast<long long>(plan.geometry.dataSize));
+    throughput("NV logo download", nvLogoDownloadCommand(picture, plan), 200);
+
+    Printer printer{QString()};
+    NetworkLink network(printer);
+    QString error;
+    if (!network.listen(QHostAddress::LocalHost, 0, &error)) {
+        std::printf("%s\n", qPrintable(error));
+        return 1;
+    }
+    const int socketFd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(network.port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+        return 1;
+    latency("TCP 127.0.0.1", printer, socketFd, 200);
+    ::close(socketFd);
+
+    SerialLink serial(printer, 9, SerialLink::Options{});
+    if (!serial.open(&error)) {
+        std::printf("%s\n", qPrintable(error));
+        return 1;
+    }
+    const int ttyFd = ::open(serial.devicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    termios settings{};
+    tcgetattr(ttyFd, &settings);
+    cfmakeraw(&settings);
+    tcsetattr(ttyFd, TCSANOW, &settings);
+    latency("pseudo-terminal (COM9)", printer, ttyFd, 200);
+    ::close(ttyFd);
+    std::printf("checksum %u\n", sink);
+    return 0;
+}

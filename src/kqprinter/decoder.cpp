@@ -1,0 +1,82 @@
+#include "decoder.h"
+
+#include "hexview.h"
+#include "machine.h"
+#include "rules.h"
+
+namespace {
+
+constexpr qsizetype shownTextBytes = 16;
+
+QString limitText(qint64 limit) {
+    constexpr qint64 mebibyte = 1024 * 1024;
+    if (limit % mebibyte == 0)
+        return QStringLiteral("%1 MiB").arg(limit / mebibyte);
+    return QStringLiteral("%1 bytes").arg(limit);
+}
+
+} // namespace
+
+QString LogLine::text() const {
+    QString line = link.leftJustified(qMax<qsizetype>(6, link.size() + 2));
+    if (!hex.isEmpty())
+        line += hex + QLatin1String("  ");
+    return line + meaning;
+}
+
+Decoder::Decoder(const QString &link, Machine &target, qint64 jobLimit)
+    : name(link), machine(target), parser(jobLimit), limit(jobLimit) {
+    sink = [this](const Unit &unit) { handle(unit); };
+}
+
+void Decoder::handle(const Unit &unit) {
+    LogLine line{name, QString(), QString()};
+    switch (unit.kind) {
+    case Unit::Command:
+        line.hex = hexText(unit.bytes, unit.rule->shown);
+        line.meaning = unit.rule->apply(unit.bytes, machine);
+        break;
+    case Unit::Text:
+        line.hex = hexText(unit.bytes, shownTextBytes);
+        line.meaning = applyText(unit.bytes, machine);
+        break;
+    case Unit::Unknown:
+        line.hex = hexText(unit.bytes);
+        line.meaning = QStringLiteral("unknown bytes, skipped");
+        break;
+    case Unit::Truncated:
+        line.hex = hexText(unit.bytes, shownTextBytes);
+        line.meaning = unit.rule
+                           ? QStringLiteral("truncated %1: %2 of %3%4 bytes received")
+                                 .arg(QLatin1String(unit.rule->name))
+                                 .arg(unit.bytes.size())
+                                 .arg(unit.exact ? QString() : QStringLiteral("at least "))
+                                 .arg(unit.count)
+                           : QStringLiteral("truncated command: %1 bytes received").arg(unit.bytes.size());
+        break;
+    case Unit::Limit:
+        line.meaning =
+            unit.count
+                ? QStringLiteral("job limit of %1: %2 bytes discarded").arg(limitText(limit)).arg(unit.count)
+                : QStringLiteral("job limit of %1 reached: the rest of the job is discarded")
+                      .arg(limitText(limit));
+        break;
+    }
+    if (!machine.replies.isEmpty()) {
+        if (onReply)
+            onReply(machine.replies);
+        else
+            line.meaning += QLatin1String(" (this link carries no answer)");
+        machine.replies.clear();
+    }
+    if (onLine)
+        onLine(line);
+}
+
+void Decoder::feed(QByteArrayView data) {
+    parser.feed(data, sink);
+}
+
+void Decoder::finish() {
+    parser.finish(sink);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "parser.h"
+
+#include <QString>
+#include <functional>
+
+class Machine;
+
+// One line of the log: the link, the command's bytes in hex and what they mean.
+struct LogLine {
+    QString link;
+    QString hex;
+    QString meaning;
+    QString text() const;
+};
+
+// The decoding of one link: splits what arrives into units, applies them to the printer and reports a
+// log line per unit; answers go back through the reply callback.
+class Decoder {
+  public:
+    Decoder(const QString &link, Machine &machine, qint64 jobLimit = Parser::defaultJobLimit);
+
+    std::function<void(const LogLine &)> onLine;
+    std::function<void(const QByteArray &)> onReply; // none: the link cannot answer
+
+    void feed(QByteArrayView data);
+    // The job ended (connection closed, the line went quiet).
+    void finish();
+    bool midCommand() const { return parser.pendingBytes() > 0; }
+    qsizetype pendingBytes() const { return parser.pendingBytes(); }
+
+  private:
+    void handle(const Unit &unit);
+
+    QString name;
+    Machine &machine;
+    Parser parser;
+    Parser::Sink sink;
+    qint64 limit;
+};

@@ -1,0 +1,41 @@
+#include "links.h"
+
+#include "printer.h"
+
+#include <QDir>
+
+Links::Links(Printer &target)
+    : printer(target), fifoFolder(QDir::tempPath() + QStringLiteral("/kqprinter-XXXXXX")) {}
+
+bool Links::open(const Options &options, QString *error) {
+    for (int number : options.serialPorts) {
+        serial.push_back(std::make_unique<SerialLink>(printer, number, options.serial));
+        if (!serial.back()->open(error))
+            return false;
+    }
+    for (int number : options.parallelPorts) {
+        parallel.push_back(std::make_unique<ParallelLink>(printer, number, fifoFolder.path()));
+        if (!parallel.back()->open(error))
+            return false;
+    }
+    if (options.listen) {
+        network = std::make_unique<NetworkLink>(printer);
+        if (!network->listen(options.address, options.port, error))
+            return false;
+        networkAddress = QStringLiteral("%1:%2").arg(options.address.toString()).arg(network->port());
+    }
+    return true;
+}
+
+QStringList Links::descriptions() const {
+    QStringList lines;
+    for (const auto &link : serial)
+        lines << QStringLiteral("%1 is %2 (device map: %3)")
+                     .arg(link->name(), link->devicePath(), deviceMapDirectory());
+    for (const auto &link : parallel)
+        lines << QStringLiteral("%1 is %2 (device map: %3)")
+                     .arg(link->name(), link->devicePath(), deviceMapDirectory());
+    if (network)
+        lines << QStringLiteral("NET listening on %1").arg(networkAddress);
+    return lines;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "printerstate.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+class Paper;
+
+// What the printer answers to DLE EOT 1 and ESC v.
+enum class StatusAnswer { Online, Offline, None };
+
+// The one printer behind every link: its state, its paper and what it answers. Commands act on it.
+class Machine {
+  public:
+    PrinterState state;
+    StatusAnswer status = StatusAnswer::Online;
+    // Bytes the last commands answered; the link that brought them sends them back and empties this.
+    QByteArray replies;
+
+    // Where pictures and receipts are written; empty: nowhere.
+    void setFolder(const QString &path) { folder = path; }
+    QString folderPath() const { return folder; }
+    // Renders onto this paper; none: nothing is rendered (decoding alone).
+    void setPaper(Paper *target) { paperTarget = target; }
+    Paper *paper() const { return paperTarget; }
+
+    // Stores a picture the printer keeps (NV logo, bit image) as PNG; returns its file name.
+    QString storePicture(const QString &name, const QImage &dots);
+    // The paper is cut: the receipt so far goes to receipt-NNN.png; returns its file name (empty when
+    // nothing was printed or nothing is rendered).
+    QString cut();
+    int receiptsCut() const { return receipts; }
+
+  private:
+    QString folder;
+    Paper *paperTarget = nullptr;
+    int receipts = 0;
+};

@@ -1,0 +1,86 @@
+// kqprinter: a virtual printer of the line kqsetup configures. It takes commands over a pseudo-terminal
+// (COM), a FIFO (LPT) and raw TCP, logs what each means, keeps the printer's settings and paper, and
+// answers status requests.
+#include "links.h"
+#include "options.h"
+#include "printer.h"
+#include "printerwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    Options options;
+    QString error;
+    if (!parseOptions(arguments, &options, &error)) {
+        QTextStream(stderr) << "kqprinter: " << error << "\n" << usage();
+        return 2;
+    }
+    options.window = options.window && hasDisplay();
+    if (!options.window && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("kqprinter"));
+
+    // SIGINT and SIGTERM end the event loop, so every link is taken down as on a normal exit.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return 1;
+    QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &application, &QApplication::quit);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
+    if (!options.folder.isEmpty() && !QDir().mkpath(options.folder)) {
+        QTextStream(stderr) << "kqprinter: cannot create " << options.folder << "\n";
+        return 1;
+    }
+    Printer printer(options.folder);
+    printer.setStatus(options.status);
+    QTextStream out(stdout);
+    std::unique_ptr<PrinterWindow> window;
+    if (options.window) {
+        window = std::make_unique<PrinterWindow>(printer);
+        window->show();
+    } else {
+        QObject::connect(&printer, &Printer::logged, &printer, [&out](const QString &line) {
+            out << line << '\n';
+            out.flush();
+        });
+    }
+    Links links(printer);
+    const bool opened = links.open(options, &error);
+    for (const QString &line : links.descriptions())
+        printer.note(QStringLiteral("KQPRINTER"), line);
+    if (!opened) {
+        QTextStream(stderr) << "kqprinter: " << error << "\n";
+        return 1;
+    }
+    const int code = application.exec();
+    printer.note(QStringLiteral("KQPRINTER"), QStringLiteral("stopped"));
+    return code;
+}

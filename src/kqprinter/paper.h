@@ -1,0 +1,50 @@
+#pragma once
+
+#include "printerstate.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+// The paper roll: what would be printed, one dot per pixel, black on white, 576 dots wide. Text and
+// inline bit images gather in the line buffer until a line feed prints them; block images print at once.
+class Paper {
+  public:
+    static constexpr int width = 576;
+    // Past this many dots without a cut, the receipt is cut by itself so memory stays bounded.
+    static constexpr int maximumLength = 60000;
+
+    bool isEmpty() const { return rows.isEmpty() && line.isEmpty(); }
+    int length() const { return printedLength; }
+
+    void addText(const QString &text, const PrintMode &mode);
+    // A bit image inside the line, each dot scaleX by scaleY.
+    void addLineImage(const QImage &dots, int scaleX, int scaleY);
+    // Prints the line buffer and feeds one line (an empty buffer feeds the line spacing alone).
+    void printLine(const PrintMode &mode);
+    // Prints the line buffer if it holds anything, then feeds dots.
+    void feed(int dots, const PrintMode &mode);
+    // Prints the line buffer, then a picture, each dot scaleX by scaleY, placed by the alignment.
+    void printImage(const QImage &dots, int scaleX, int scaleY, const PrintMode &mode);
+    // The receipt since the last cut, the line buffer printed in this mode; starts a new one.
+    QImage cut(const PrintMode &mode);
+    // What has printed since the last cut (without the line buffer).
+    QImage preview() const;
+    // True once the receipt reached maximumLength; the caller cuts.
+    bool full() const { return printedLength >= maximumLength; }
+
+  private:
+    // Appends a printed strip, turned half round while upside-down printing is on.
+    void appendStrip(const QImage &strip, const PrintMode &mode);
+    QImage glyph(QChar character, const PrintMode &mode);
+    static QImage scaled(const QImage &dots, int scaleX, int scaleY);
+
+    static constexpr qsizetype glyphCacheSize = 4096;
+    QHash<quint64, QImage> glyphs; // drawn characters by character and style
+
+    QList<QImage> line; // rendered pieces, already scaled
+    int lineWidth = 0;
+    QList<QImage> rows; // printed strips, top to bottom, each width dots wide
+    int printedLength = 0;
+};

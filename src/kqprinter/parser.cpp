@@ -1,0 +1,127 @@
+#include "parser.h"
+
+namespace {
+
+bool isText(char byte) {
+    return static_cast<unsigned char>(byte) >= 0x20;
+}
+
+// The length of a text unit of at most limit bytes that does not end inside a two-byte character.
+qsizetype textCut(QByteArrayView text, qsizetype limit) {
+    if (text.size() <= limit)
+        return text.size();
+    qsizetype i = 0;
+    while (i < limit)
+        i += static_cast<unsigned char>(text[i]) >= 0x81 ? 2 : 1;
+    return i > limit ? limit - 1 : limit;
+}
+
+} // namespace
+
+qsizetype Parser::emitText(QByteArrayView text, bool ended, const Sink &sink) {
+    // Emits whole units of text; returns how many bytes it took (a short unfinished run: none).
+    qsizetype taken = 0;
+    while (text.size() - taken >= textLimit || (ended && taken < text.size())) {
+        const qsizetype length = textCut(text.sliced(taken), textLimit);
+        sink(Unit{Unit::Text, nullptr, text.sliced(taken, length)});
+        taken += length;
+    }
+    return taken;
+}
+
+void Parser::feedPending(QByteArrayView data, qsizetype &position, const Sink &sink) {
+    const Match match = matchUnit(pending);
+    if (match.kind == Match::Text) {
+        qsizetype end = position;
+        while (end < data.size() && isText(data[end]))
+            ++end;
+        pending.append(data.sliced(position, end - position));
+        position = end;
+        const qsizetype taken = emitText(pending, position < data.size(), sink);
+        pending.remove(0, taken);
+        return;
+    }
+    if (match.kind == Match::Command && match.length <= pending.size()) {
+        sink(Unit{Unit::Command, match.rule, QByteArrayView(pending).first(match.length)});
+        pending.clear();
+        return;
+    }
+    if (match.kind == Match::Unknown) {
+        sink(Unit{Unit::Unknown, nullptr, pending});
+        pending.clear();
+        return;
+    }
+    // A command (or a prefix) waits for more bytes: take what it asks for, no more.
+    const qsizetype take = qMin<qint64>(match.length - pending.size(), data.size() - position);
+    pending.append(data.sliced(position, take));
+    position += take;
+    if (pending.size() == match.length)
+        feedPending(data, position, sink);
+}
+
+void Parser::feed(QByteArrayView data, const Sink &sink) {
+    const qint64 room = limit - received;
+    const bool overLimit = data.size() > room;
+    if (overLimit) {
+        if (room <= 0) {
+            discarded += data.size();
+            return;
+        }
+        discarded += data.size() - room;
+        data = data.first(room);
+    }
+    received += data.size();
+    qsizetype position = 0;
+    while (position < data.size()) {
+        if (!pending.isEmpty()) {
+            feedPending(data, position, sink);
+            continue;
+        }
+        const QByteArrayView rest = data.sliced(position);
+        const Match match = matchUnit(rest);
+        switch (match.kind) {
+        case Match::Text: {
+            const qsizetype taken = emitText(rest.first(match.length), match.length < rest.size(), sink);
+            position += taken;
+            if (taken < match.length) {
+                pending = rest.sliced(taken, match.length - taken).toByteArray();
+                position += match.length - taken;
+            }
+            break;
+        }
+        case Match::Unknown:
+            sink(Unit{Unit::Unknown, nullptr, rest.first(match.length)});
+            position += match.length;
+            break;
+        case Match::Command:
+            if (match.length <= rest.size()) {
+                sink(Unit{Unit::Command, match.rule, rest.first(match.length)});
+                position += match.length;
+                break;
+            }
+            [[fallthrough]];
+        case Match::NeedMore:
+            pending = rest.toByteArray();
+            position = data.size();
+            break;
+        }
+    }
+    if (overLimit)
+        sink(Unit{Unit::Limit, nullptr, {}, 0});
+}
+
+void Parser::finish(const Sink &sink) {
+    if (!pending.isEmpty()) {
+        const Match match = matchUnit(pending);
+        if (match.kind == Match::Text)
+            emitText(pending, true, sink);
+        else
+            sink(Unit{Unit::Truncated, match.rule, pending, match.kind == Match::Command ? match.length : 0,
+                      match.exact});
+        pending.clear();
+    }
+    if (discarded > 0)
+        sink(Unit{Unit::Limit, nullptr, {}, discarded});
+    received = 0;
+    discarded = 0;
+}

@@ -1,0 +1,91 @@
+#include "printer.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace {
+
+const std::pair<StatusAnswer, const char *> statusWords[] = {
+    {StatusAnswer::Online, "online"}, {StatusAnswer::Offline, "offline"}, {StatusAnswer::None, "none"}};
+
+} // namespace
+
+QString statusWord(StatusAnswer answer) {
+    for (const auto &[value, word] : statusWords)
+        if (value == answer)
+            return QLatin1String(word);
+    return QString();
+}
+
+bool statusFromWord(const QString &word, StatusAnswer *answer) {
+    for (const auto &[value, name] : statusWords) {
+        if (word == QLatin1String(name)) {
+            *answer = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+Printer::Printer(const QString &folder, QObject *parent) : QObject(parent) {
+    device.setFolder(folder);
+    device.setPaper(&roll);
+    writeState();
+}
+
+std::unique_ptr<Decoder> Printer::decoder(const QString &link) {
+    auto decoder = std::make_unique<Decoder>(link, device);
+    decoder->onLine = [this](const LogLine &line) {
+        paperMoved = true;
+        emit logged(line.text());
+    };
+    return decoder;
+}
+
+void Printer::note(const QString &link, const QString &text) {
+    emit logged(LogLine{link, QString(), text}.text());
+}
+
+void Printer::settle() {
+    if (roll.full()) {
+        const QString file = device.cut();
+        note(QStringLiteral("PAPER"), QStringLiteral("receipt reached %1 dots without a cut: cut (%2)")
+                                          .arg(Paper::maximumLength)
+                                          .arg(file));
+    }
+    if (device.state.dirty)
+        writeState();
+    if (paperMoved) {
+        paperMoved = false;
+        emit paperChanged();
+    }
+    emit settled();
+}
+
+void Printer::setStatus(StatusAnswer answer) {
+    if (device.status == answer)
+        return;
+    device.status = answer;
+    note(QStringLiteral("STATUS"), QStringLiteral("status answers: %1").arg(statusWord(answer)));
+    writeState();
+}
+
+QByteArray Printer::stateJson() const {
+    QJsonObject object = device.state.settings();
+    object.insert(QStringLiteral("status"), statusWord(device.status));
+    object.insert(QStringLiteral("receipts"), device.receiptsCut());
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+void Printer::writeState() {
+    device.state.dirty = false;
+    if (!device.folderPath().isEmpty()) {
+        QSaveFile file(QDir(device.folderPath()).filePath(stateFile()));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(stateJson());
+            file.commit();
+        }
+    }
+    emit stateChanged();
+}

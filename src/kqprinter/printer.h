@@ -1,0 +1,50 @@
+#pragma once
+
+#include "decoder.h"
+#include "machine.h"
+#include "paper.h"
+
+#include <QObject>
+#include <memory>
+
+// The virtual printer: one machine and its paper behind all links. After every piece of input it writes
+// state.json (when a setting changed) and tells its watchers.
+class Printer : public QObject {
+    Q_OBJECT
+  public:
+    // folder: where state.json, pictures and receipts go (empty: nowhere).
+    explicit Printer(const QString &folder, QObject *parent = nullptr);
+
+    Machine &machine() { return device; }
+    Paper &paper() { return roll; }
+    // A decoder for a link, its lines going to this printer's log.
+    std::unique_ptr<Decoder> decoder(const QString &link);
+    // After a link fed its decoder: writes state.json when it changed, cuts an overlong receipt.
+    void settle();
+    void setStatus(StatusAnswer answer);
+    // Reports something that is no command (a link opened, flow control) in the log.
+    void note(const QString &link, const QString &text);
+
+    static QString stateFile() { return QStringLiteral("state.json"); }
+    // The settings as written to state.json, status answer included.
+    QByteArray stateJson() const;
+
+  signals:
+    void logged(const QString &line);
+    void stateChanged();
+    void paperChanged();
+    // Input from a link has been taken in completely.
+    void settled();
+
+  private:
+    void writeState();
+
+    Machine device;
+    Paper roll;
+    int receiptsShown = 0;
+    bool paperMoved = false;
+};
+
+// The word of a status answer on the command line and in state.json, and back.
+QString statusWord(StatusAnswer answer);
+bool statusFromWord(const QString &word, StatusAnswer *answer);

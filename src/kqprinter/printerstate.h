@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QImage>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// How the next text prints; ESC @ brings it back.
+struct PrintMode {
+    bool smallFont = false;
+    bool emphasized = false;
+    bool doubleWidth = false;
+    bool doubleHeight = false;
+    bool underline = false;
+    bool kanjiDoubleWidth = false;
+    bool kanjiDoubleHeight = false;
+    bool upsideDown = false;
+    int alignment = 0;    // 0 left, 1 centre, 2 right
+    int lineSpacing = 30; // dots
+};
+
+// What the printer keeps: the stored settings (lower-case keys, as written to state.json), the print
+// mode of the moment and the stored pictures.
+class PrinterState {
+  public:
+    PrinterState();
+
+    const QJsonObject &settings() const { return values; }
+    QJsonValue value(const QString &key) const { return values.value(key); }
+    // Read for every CR, so kept at hand.
+    bool autoLineFeed() const { return lineFeedOnCr; }
+    // Changes one setting; remembers that it differs from the start when it does.
+    void set(const QString &key, const QJsonValue &value);
+    // The keys whose values differ from those at start.
+    const QSet<QString> &changed() const { return changedKeys; }
+    // Set by every change, cleared by whoever writes the settings out.
+    bool dirty = false;
+
+    PrintMode mode;
+    QList<QImage> nvLogos; // NV images 1, 2, ... as defined last
+    QImage bitImage;       // the downloaded bit image
+
+    static QJsonObject startSettings();
+
+  private:
+    QJsonObject values;
+    QSet<QString> changedKeys;
+    bool lineFeedOnCr = true;
+};

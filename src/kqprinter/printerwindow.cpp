@@ -1,0 +1,130 @@
+#include "printerwindow.h"
+
+#include "printer.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int logLines = 5000;
+constexpr int paperRefreshMs = 100;
+
+QString valueText(const QJsonValue &value) {
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    if (value.isNull())
+        return QStringLiteral("—");
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("on") : QStringLiteral("off");
+    return value.toVariant().toString();
+}
+
+} // namespace
+
+PrinterWindow::PrinterWindow(Printer &target, QWidget *parent)
+    : QMainWindow(parent), printer(target), paper(new QLabel), paperArea(new QScrollArea),
+      settings(new QTableWidget(0, 2)), log(new QPlainTextEdit), status(new QComboBox) {
+    setWindowTitle(QStringLiteral("kqprinter"));
+    setObjectName(QStringLiteral("PrinterWindow"));
+    paper->setObjectName(QStringLiteral("paper"));
+    settings->setObjectName(QStringLiteral("settings"));
+    log->setObjectName(QStringLiteral("log"));
+    status->setObjectName(QStringLiteral("status"));
+
+    paper->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    paper->setStyleSheet(QStringLiteral("background: white"));
+    paperArea->setWidget(paper);
+    paperArea->setWidgetResizable(true);
+    paperArea->setMinimumWidth(600);
+
+    settings->setHorizontalHeaderLabels({tr("Setting"), tr("Value")});
+    settings->horizontalHeader()->setStretchLastSection(true);
+    settings->verticalHeader()->hide();
+    settings->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    log->setReadOnly(true);
+    log->setMaximumBlockCount(logLines);
+    log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont fixed(QStringLiteral("monospace"));
+    fixed.setStyleHint(QFont::Monospace);
+    log->setFont(fixed);
+
+    for (StatusAnswer answer : {StatusAnswer::Online, StatusAnswer::Offline, StatusAnswer::None})
+        status->addItem(statusWord(answer), int(answer));
+    status->setCurrentIndex(status->findData(int(printer.machine().status)));
+    connect(status, &QComboBox::activated, this,
+            [this] { printer.setStatus(StatusAnswer(status->currentData().toInt())); });
+
+    auto *statusRow = new QHBoxLayout;
+    statusRow->addWidget(new QLabel(tr("Status answer:")));
+    statusRow->addWidget(status, 1);
+    auto *right = new QWidget;
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addLayout(statusRow);
+    rightLayout->addWidget(settings);
+    auto *split = new QSplitter(Qt::Horizontal);
+    split->addWidget(paperArea);
+    split->addWidget(right);
+    auto *vertical = new QSplitter(Qt::Vertical);
+    vertical->addWidget(split);
+    vertical->addWidget(log);
+    vertical->setStretchFactor(0, 3);
+    vertical->setStretchFactor(1, 1);
+    setCentralWidget(vertical);
+    resize(1100, 800);
+
+    paperRefresh.setSingleShot(true);
+    paperRefresh.setInterval(paperRefreshMs);
+    connect(&paperRefresh, &QTimer::timeout, this, &PrinterWindow::showPaper);
+    connect(&printer, &Printer::logged, log, &QPlainTextEdit::appendPlainText);
+    connect(&printer, &Printer::stateChanged, this, &PrinterWindow::showSettings);
+    connect(&printer, &Printer::paperChanged, this, [this] {
+        if (!paperRefresh.isActive())
+            paperRefresh.start();
+    });
+    showSettings();
+    showPaper();
+}
+
+void PrinterWindow::showSettings() {
+    const QJsonObject values = printer.machine().state.settings();
+    const QSet<QString> &changed = printer.machine().state.changed();
+    settings->setRowCount(int(values.size()));
+    int row = 0;
+    for (auto it = values.begin(); it != values.end(); ++it, ++row) {
+        auto *key = new QTableWidgetItem(it.key());
+        auto *value = new QTableWidgetItem(valueText(it.value()));
+        if (changed.contains(it.key())) {
+            QFont bold = value->font();
+            bold.setBold(true);
+            for (QTableWidgetItem *item : {key, value}) {
+                item->setBackground(QColor(255, 236, 150));
+                item->setFont(bold);
+            }
+        }
+        settings->setItem(row, 0, key);
+        settings->setItem(row, 1, value);
+    }
+    settings->resizeColumnToContents(0);
+    if (status->currentData().toInt() != int(printer.machine().status))
+        status->setCurrentIndex(status->findData(int(printer.machine().status)));
+}
+
+void PrinterWindow::showPaper() {
+    const Paper &roll = printer.paper();
+    const QImage shown = roll.length() > 0 ? roll.preview() : QImage();
+    paper->setPixmap(QPixmap::fromImage(shown));
+    paperArea->verticalScrollBar()->setValue(paperArea->verticalScrollBar()->maximum());
+}

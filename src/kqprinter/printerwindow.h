@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+
+class Printer;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QScrollArea;
+class QTableWidget;
+
+// The printer on screen: the paper roll as it prints, the settings (changed ones highlighted), the
+// command log and the status it answers, which can be changed here.
+class PrinterWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit PrinterWindow(Printer &printer, QWidget *parent = nullptr);
+
+  private:
+    void showSettings();
+    void showPaper();
+
+    Printer &printer;
+    QLabel *paper;
+    QScrollArea *paperArea;
+    QTableWidget *settings;
+    QPlainTextEdit *log;
+    QComboBox *status;
+    QTimer paperRefresh;
+};

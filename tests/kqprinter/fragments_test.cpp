@@ -1,0 +1,152 @@
+// A stream cut anywhere reads the same: in the decoder, and over a pseudo-terminal and TCP.
+#include "decoderharness.h"
+#include "devicemapentry.h"
+#include "networklink.h"
+#include "printer.h"
+#include "seriallink.h"
+#include "streams.h"
+#include "support/gtestqt.h"
+#include "support/testenvironment.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int waitMs = 5000;
+
+bool waitUntil(const std::function<bool()> &condition) {
+    const QDeadlineTimer deadline(waitMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+bool writeAll(int fd, QByteArrayView bytes) {
+    while (!bytes.isEmpty()) {
+        const ssize_t written = ::write(fd, bytes.data(), size_t(bytes.size()));
+        if (written <= 0)
+            return false;
+        bytes = bytes.sliced(written);
+    }
+    return true;
+}
+
+QStringList wholeStreamLines(const QString &link, const QByteArray &stream) {
+    DecoderHarness printer(link);
+    printer.job(stream);
+    return printer.texts();
+}
+
+TEST(Fragments, EverySplitPointAndSingleBytesReadAsTheWhole) {
+    const QByteArray stream = mixedCommandStream();
+    const QStringList expected = wholeStreamLines(QStringLiteral("NET"), stream);
+    ASSERT_EQ(expected.filter("unknown").size(), 1); // the byte after the NV logo definition
+    for (qsizetype split = 1; split < stream.size(); ++split) {
+        DecoderHarness printer;
+        printer.decoder.feed(QByteArrayView(stream).first(split));
+        printer.decoder.feed(QByteArrayView(stream).sliced(split));
+        printer.decoder.finish();
+        ASSERT_EQ(printer.texts(), expected) << "split at " << split;
+    }
+    DecoderHarness bytewise;
+    for (char byte : stream)
+        bytewise.decoder.feed(QByteArrayView(&byte, 1));
+    bytewise.decoder.finish();
+    EXPECT_EQ(bytewise.texts(), expected);
+}
+
+class LinkFragments : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // Receipts are numbered by the printer, which serves every split in turn.
+        QObject::connect(&printer, &Printer::logged, [this](const QString &line) {
+            lines << QString(line).replace(QRegularExpression("receipt-\\d+"), "receipt-001");
+        });
+        QObject::connect(&printer, &Printer::settled, [this] { ++settled; });
+    }
+
+    // Sends the stream in two writes split at every point, each time waiting until the printer took
+    // in the first part, and expects the log of the whole stream.
+    void sendSplit(const QString &link, const std::function<int()> &open,
+                   const std::function<void(int)> &close) {
+        const QByteArray stream = mixedCommandStream();
+        const QStringList expected = wholeStreamLines(link, stream);
+        int fd = open();
+        ASSERT_GE(fd, 0);
+        for (qsizetype split = 1; split < stream.size(); ++split) {
+            lines.clear();
+            const int before = settled;
+            ASSERT_TRUE(writeAll(fd, QByteArrayView(stream).first(split)));
+            ASSERT_TRUE(waitUntil([&] { return settled > before; })) << split;
+            ASSERT_TRUE(writeAll(fd, QByteArrayView(stream).sliced(split)));
+            ASSERT_TRUE(waitUntil([&] { return lines.size() >= expected.size(); })) << split;
+            ASSERT_EQ(lines, expected) << "split at " << split;
+            if (close) {
+                close(fd);
+                fd = open();
+                ASSERT_GE(fd, 0);
+            }
+        }
+        ::close(fd);
+    }
+
+    TestEnvironment environment;
+    Printer printer{QString()};
+    QStringList lines;
+    int settled = 0;
+};
+
+TEST_F(LinkFragments, OverAPseudoTerminal) {
+    SerialLink link(printer, 3, SerialLink::Options{});
+    QString error;
+    ASSERT_TRUE(link.open(&error)) << error.toStdString();
+    const QString entry = QDir(deviceMapDirectory()).filePath(QStringLiteral("com3"));
+    ASSERT_EQ(QFile::symLinkTarget(entry), link.devicePath());
+    sendSplit(
+        QStringLiteral("COM3"),
+        [&] {
+            const int fd = ::open(QFile::encodeName(entry).constData(), O_RDWR | O_NOCTTY);
+            termios settings{};
+            tcgetattr(fd, &settings);
+            cfmakeraw(&settings);
+            tcsetattr(fd, TCSANOW, &settings);
+            return fd;
+        },
+        nullptr);
+}
+
+TEST_F(LinkFragments, OverTcp) {
+    NetworkLink link(printer);
+    QString error;
+    ASSERT_TRUE(link.listen(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
+    const quint16 port = link.port();
+    const auto connectLoopback = [port] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    };
+    sendSplit(QStringLiteral("NET"), connectLoopback, [](int fd) { ::close(fd); });
+}
+
+} // namespace

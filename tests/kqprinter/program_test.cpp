@@ -1,0 +1,163 @@
+// The real kqprinter program, reached through kqsetup's own routes: serial, parallel and network.
+#include "app/autodisconnect.h"
+#include "coms/statusexchange.h"
+#include "coms/statusquery.h"
+#include "core/controlchars.h"
+#include "link/comport.h"
+#include "link/devicemap.h"
+#include "link/kqnetio.h"
+#include "link/outputfile.h"
+#include "link/printerlink.h"
+#include "printerprocess.h"
+#include "service/impacttest.h"
+#include "support/gtestqt.h"
+#include "support/testenvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Program : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setControlCharacters();
+        ASSERT_TRUE(out.isValid());
+    }
+    QJsonObject state() const {
+        QFile file(QDir(out.path()).filePath(QStringLiteral("state.json")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+    bool waitForMinutes(int minutes) {
+        return PrinterProcess::waitUntil(
+            [&] { return state().value("auto_disconnect").toObject().value("minutes").toInt() == minutes; });
+    }
+    // kqsetup's own route: open, write, close.
+    bool send(const QByteArray &bytes, const PortChoice &choice) {
+        return sendBytes(bytes, choice, PrinterPorts{cp, file}).delivered();
+    }
+    QString entry(const char *name) const { return QDir(deviceMapFolder()).filePath(QLatin1String(name)); }
+
+    TestEnvironment environment;
+    QTemporaryDir out;
+    TComPort cp;
+    OutputFile file;
+};
+
+TEST_F(Program, AutoDisconnectArrivesOverComLptAndTcp) {
+    PrinterProcess printer;
+    ASSERT_TRUE(printer.start({"--com", "3", "--lpt", "1", "--listen", "127.0.0.1:0", "--out", out.path()}));
+    ASSERT_NE(printer.port(), 0);
+
+    ASSERT_TRUE(send(autoDisconnectCommand(3), PortChoice{4, "COM3", "9600", QString()}));
+    EXPECT_TRUE(waitForMinutes(3));
+    EXPECT_TRUE(printer.waitForLineContaining(
+        "COM3  1F 1B 1F 95 01 02 03 11 12 13 33 03  auto-disconnect: on after 3 minutes"));
+
+    ASSERT_TRUE(send(autoDisconnectCommand(7), PortChoice{0, "LPT1", "9600", QString()}));
+    EXPECT_TRUE(waitForMinutes(7));
+    EXPECT_TRUE(printer.waitForLineContaining("LPT1  1F 1B 1F 95 01 02 03 11 12 13 33 07"));
+
+    KQNetSetPortForTesting(printer.port());
+    ASSERT_TRUE(send(autoDisconnectCommand(9), PortChoice{10, QString(), QString(), "127.0.0.1"}));
+    EXPECT_TRUE(waitForMinutes(9));
+    EXPECT_TRUE(printer.waitForLineContaining("NET   1F 1B 1F 95 01 02 03 11 12 13 33 09"));
+
+    ASSERT_TRUE(send(autoDisconnectOffCommand(), PortChoice{0, "LPT1", "9600", QString()}));
+    EXPECT_TRUE(PrinterProcess::waitUntil([&] {
+        return state().value("auto_disconnect").toObject() == QJsonObject{{"enabled", false}, {"minutes", 9}};
+    }));
+}
+
+TEST_F(Program, StatusDetectionSeesTheConfiguredAnswer) {
+    struct Case {
+        const char *status;
+        int family;
+        PrinterStatus expected;
+    };
+    const Case cases[] = {
+        {"online", 0, PrinterStatus::OnLine},   {"offline", 2, PrinterStatus::OffLine},
+        {"none", 1, PrinterStatus::NoPrinter},  {"online", 3, PrinterStatus::OnLine},
+        {"offline", 3, PrinterStatus::OffLine}, {"none", 3, PrinterStatus::NoPrinter},
+    };
+    for (const Case &c : cases) {
+        PrinterProcess printer;
+        ASSERT_TRUE(printer.start({"--com", "2", "--listen", "off", "--status", c.status}));
+        const StatusQuery query = statusQueryFor(c.family);
+        const QByteArray reply = exchangeStatus(cp, "COM2", "9600", query.request);
+        EXPECT_EQ(printerStatus(maskedReplyText(reply, query.mask), query), c.expected)
+            << c.status << c.family;
+        EXPECT_EQ(printer.stop(SIGTERM), 0);
+    }
+}
+
+TEST_F(Program, StatusAnswersGoBackOverTcp) {
+    PrinterProcess printer;
+    ASSERT_TRUE(printer.start({"--listen", "127.0.0.1:0", "--status", "offline"}));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, printer.port());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write(QByteArray::fromHex("1004011B76"));
+    QByteArray reply;
+    ASSERT_TRUE(PrinterProcess::waitUntil([&] {
+        socket.waitForReadyRead(10);
+        reply += socket.readAll();
+        return reply.size() >= 2;
+    }));
+    EXPECT_EQ(reply, QByteArray::fromHex("1A0C"));
+}
+
+TEST_F(Program, ExitRemovesExactlyItsOwnLinks) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        PrinterProcess printer;
+        ASSERT_TRUE(printer.start({"--com", "3", "--com", "4", "--lpt", "1", "--listen", "off"}));
+        ASSERT_TRUE(QFileInfo(entry("com3")).isSymLink());
+        ASSERT_TRUE(QFileInfo(entry("lpt1")).isSymLink());
+        // Someone points com4 elsewhere meanwhile: that entry is no longer the printer's.
+        ASSERT_TRUE(QFile::remove(entry("com4")));
+        ASSERT_TRUE(QFile::link("/dev/null", entry("com4")));
+        EXPECT_EQ(printer.stop(signal), 0);
+        EXPECT_FALSE(QFileInfo(entry("com3")).isSymLink()) << signal;
+        EXPECT_FALSE(QFileInfo(entry("lpt1")).isSymLink()) << signal;
+        EXPECT_EQ(QFileInfo(entry("com4")).symLinkTarget(), "/dev/null") << signal;
+        QFile::remove(entry("com4"));
+    }
+}
+
+TEST_F(Program, AnEntryInUseIsNeitherTakenNorRemoved) {
+    ASSERT_TRUE(QFile::link("/dev/null", entry("com5")));
+    QProcess process;
+    process.start(KQPRINTER_BINARY, {"--no-window", "--com", "5", "--listen", "off"});
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains("com5 already exists"));
+    EXPECT_EQ(QFileInfo(entry("com5")).symLinkTarget(), "/dev/null");
+}
+
+TEST_F(Program, XoffHoldsASenderWithFlowControlUntilXon) {
+    PrinterProcess printer;
+    ASSERT_TRUE(
+        printer.start({"--com", "6", "--listen", "off", "--xoff-after", "100", "--xoff-hold", "300"}));
+    const QByteArray stream = impactTestCommand(ImpactTestSettings{});
+    ASSERT_TRUE(send(stream, PortChoice{7, "COM6", "115200", QString()}));
+    ASSERT_TRUE(printer.waitForLineContaining("initialize printer and display", 5000));
+    ASSERT_TRUE(printer.waitForLineContaining("text: \"测试机芯完成\""));
+    const QStringList lines = printer.lines();
+    const qsizetype xoff = lines.indexOf(QRegularExpression("COM6  XOFF sent after \\d+ bytes; held 300 ms"));
+    const qsizetype xon = lines.indexOf(QRegularExpression("COM6  XON sent"));
+    ASSERT_GE(xoff, 0);
+    ASSERT_GT(xon, xoff);
+    // The sender waited: the end of the stream came after XON.
+    EXPECT_GT(lines.indexOf(QRegularExpression(".*测试机芯完成.*")), xon);
+    EXPECT_EQ(lines.filter("unknown").size(), 0);
+}
+
+} // namespace
