@@ -14,10 +14,14 @@ constexpr unsigned long roundPauseMs = 20;
 
 QByteArray exchangeStatus(TComPort &port, const QString &portName, const QString &rateText,
                           const QByteArray &request) {
-    // The port closes however the exchange ends.
-    const auto closing = qScopeGuard([&port] { port.Close(); });
     port.setPort(portName);
     port.setBaudRate(rateFromText(rateText));
+    return exchangeStatus(port, request);
+}
+
+QByteArray exchangeStatus(TComPort &port, const QByteArray &request) {
+    // The port closes however the exchange ends.
+    const auto closing = qScopeGuard([&port] { port.Close(); });
     port.Open();
     QByteArray reply;
     for (int round = 0; round < statusRounds; ++round) {

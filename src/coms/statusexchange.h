@@ -13,3 +13,5 @@ inline constexpr int statusRounds = 5;
 // afterwards, also when a step fails.
 QByteArray exchangeStatus(TComPort &port, const QString &portName, const QString &rateText,
                           const QByteArray &request);
+// The same with the port's name, rate and flow control as the caller set them.
+QByteArray exchangeStatus(TComPort &port, const QByteArray &request);

@@ -19,23 +19,30 @@ class KqError : public std::runtime_error {
     QString text;
 };
 
-// Raised by the serial layer: "<step text> (win error code: N)".
+// Raised by the serial layer: "<step text> (win error code: N)". systemError is the errno behind it
+// (ETIMEDOUT for a write that ran out of time), 0 when unknown.
 class EComPort : public KqError {
   public:
-    EComPort(const QString &stepText, int code)
-        : KqError(QStringLiteral("%1 (win error code: %2)").arg(stepText).arg(code)), errorCode(code) {}
+    EComPort(const QString &stepText, int code, int systemError = 0)
+        : KqError(QStringLiteral("%1 (win error code: %2)").arg(stepText).arg(code)), errorCode(code),
+          reason(systemError) {}
     int code() const { return errorCode; }
+    int systemError() const { return reason; }
 
   private:
     int errorCode;
+    int reason;
 };
 
-// Raised by the file layer with the Windows-style code its text was written for.
+// Raised by the file layer with the Windows-style code its text was written for, and the errno behind it
+// (0 when unknown).
 class EInOutError : public KqError {
   public:
-    explicit EInOutError(int code);
+    explicit EInOutError(int code, int systemError = 0);
     int code() const { return errorCode; }
+    int systemError() const { return reason; }
 
   private:
     int errorCode;
+    int reason;
 };

@@ -75,12 +75,11 @@ void TComPort::Open() {
     errno = 0;
     if (!serial.open(QIODevice::ReadWrite)) {
         const int err = errno;
-        throw EComPort(QStringLiteral("Unable to open com port"), openErrorCode(serial.error(), err));
+        throw EComPort(QStringLiteral("Unable to open com port"), openErrorCode(serial.error(), err), err);
     }
     const bool lineSettings = serial.setBaudRate(baudRate) && serial.setDataBits(QSerialPort::Data8) &&
                               serial.setParity(QSerialPort::NoParity) &&
-                              serial.setStopBits(QSerialPort::OneStop) &&
-                              serial.setFlowControl(QSerialPort::SoftwareControl);
+                              serial.setStopBits(QSerialPort::OneStop) && serial.setFlowControl(flowControl);
     if (!lineSettings)
         failAfterOpen(QStringLiteral("SetCommState function failed"), errno);
     // A line without modem signals (a pseudo-terminal, some adapters) is not an error.
@@ -143,5 +142,5 @@ void TComPort::Close() {
 void TComPort::failAfterOpen(const QString &stepText, int code) {
     serial.clear(QSerialPort::Output); // nothing left over is sent later
     serial.close();
-    throw EComPort(stepText, code);
+    throw EComPort(stepText, code, code == errorTimeout ? ETIMEDOUT : code);
 }

@@ -5,9 +5,9 @@
 #include <QSerialPort>
 #include <QString>
 
-// The serial port component: port name and rate are plain properties; open applies the fixed line
-// settings (8N1, XON/XOFF both ways, DTR on, RTS off). Failures raise EComPort. A port is never left
-// held: every failure after opening closes it before raising.
+// The serial port component: port name, rate and flow control are plain properties; open applies them
+// with the fixed line settings (8N1, DTR on, RTS off); the flow control is XON/XOFF both ways unless set.
+// Failures raise EComPort. A port is never left held: every failure after opening closes it before raising.
 class TComPort {
   public:
     TComPort();
@@ -20,6 +20,9 @@ class TComPort {
     void setPort(const QString &name);
     qint32 BaudRate() const { return baudRate; }
     void setBaudRate(qint32 rate);
+    QSerialPort::FlowControl FlowControl() const { return flowControl; }
+    // Applies to the next open.
+    void setFlowControl(QSerialPort::FlowControl flow) { flowControl = flow; }
 
     // A write fails with code 1460 once the line has taken no byte for this long, before its own
     // deadline when that is later; a line that keeps taking bytes is cut off only by the deadline.
@@ -45,6 +48,7 @@ class TComPort {
     QSerialPort serial;
     QString portName = QStringLiteral("COM1");
     qint32 baudRate = 19200;
+    QSerialPort::FlowControl flowControl = QSerialPort::SoftwareControl;
     int stallTimeout = defaultStallTimeoutMs;
 };
 

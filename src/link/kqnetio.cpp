@@ -17,26 +17,21 @@
 
 namespace {
 
-constexpr std::uint16_t rawPrintingPort = 9100;
-
 std::uint16_t port = rawPrintingPort;
-int connection = -1;
-int sendTimeoutMs = 0;
+KQNetConnection connection;
 QString lastError;
 
-int failOpen(int err) {
-    lastError = err != 0 ? QString::fromLocal8Bit(std::strerror(err)) : QString();
-    return 0;
-}
-
-bool waitFor(int fd, short events, const QDeadlineTimer &deadline) {
+// 0 when the events came before the deadline, else the reason they did not.
+int waitFor(int fd, short events, const QDeadlineTimer &deadline) {
     for (;;) {
         pollfd p{fd, events, 0};
         const int ready = ::poll(&p, 1, static_cast<int>(std::max<qint64>(0, deadline.remainingTime())));
         if (ready > 0)
-            return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0 || (p.revents & events) != 0;
-        if (ready == 0 || errno != EINTR)
-            return false;
+            return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0 || (p.revents & events) != 0 ? 0 : EPIPE;
+        if (ready == 0)
+            return ETIMEDOUT;
+        if (errno != EINTR)
+            return errno;
     }
 }
 
@@ -50,51 +45,56 @@ int pendingError(int fd) {
 
 } // namespace
 
-void KQNetSetPortForTesting(std::uint16_t testPort) {
-    port = testPort;
-}
-
-int KQNetOpen(const char *address, int connectTimeout, int sendTimeout) {
-    KQNetClose();
-    lastError.clear();
+int KQNetConnection::open(const char *address, std::uint16_t targetPort, int connectTimeout,
+                          int sendTimeout) {
+    close();
     sockaddr_in target{};
     target.sin_family = AF_INET;
-    target.sin_port = htons(port);
+    target.sin_port = htons(targetPort);
     if (address == nullptr || ::inet_pton(AF_INET, address, &target.sin_addr) != 1)
-        return failOpen(EINVAL);
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return failOpen(errno);
+        return EINVAL;
+    const int opened = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (opened < 0)
+        return errno;
     const QDeadlineTimer deadline(std::max(0, connectTimeout) * 1000LL);
-    if (::connect(fd, reinterpret_cast<const sockaddr *>(&target), sizeof target) != 0) {
+    if (::connect(opened, reinterpret_cast<const sockaddr *>(&target), sizeof target) != 0) {
         int err = errno;
-        if (err == EINPROGRESS)
-            err = waitFor(fd, POLLOUT, deadline) ? pendingError(fd) : ETIMEDOUT;
+        if (err == EINPROGRESS) {
+            err = waitFor(opened, POLLOUT, deadline);
+            if (err == 0 || err == EPIPE) {
+                const int pending = pendingError(opened);
+                err = pending != 0 ? pending : err;
+            }
+        }
         if (err != 0) {
-            ::close(fd);
-            return failOpen(err);
+            ::close(opened);
+            return err;
         }
     }
-    connection = fd;
+    fd = opened;
     sendTimeoutMs = std::max(0, sendTimeout) * 1000;
-    return 1;
+    return 0;
 }
 
-bool KQNetSend(const char *data, std::int64_t length) {
-    if (connection < 0 || length < 0)
-        return false;
+int KQNetConnection::send(const char *data, std::int64_t length) {
+    if (fd < 0)
+        return EBADF;
+    if (length < 0)
+        return EINVAL;
     const QDeadlineTimer deadline(sendTimeoutMs);
     for (std::int64_t sent = 0; sent < length;) {
-        const ssize_t n = ::send(connection, data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd, data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
         if (n > 0) {
             sent += n;
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitFor(connection, POLLOUT, deadline))
-                return false;
+            if (const int err = waitFor(fd, POLLOUT, deadline); err != 0) {
+                const int pending = err == EPIPE ? pendingError(fd) : 0;
+                return pending != 0 ? pending : err;
+            }
         } else {
-            return false;
+            return n < 0 ? errno : EPIPE;
         }
     }
     // Handed to the kernel is not delivered: wait until the printer has acknowledged every byte, so a
@@ -103,13 +103,14 @@ bool KQNetSend(const char *data, std::int64_t length) {
     const QDeadlineTimer spin(std::chrono::microseconds(300));
     for (useconds_t pause = 50;; pause = std::min<useconds_t>(pause * 2, 1000)) {
         int unacknowledged = 0;
-        const bool queueRead = ::ioctl(connection, SIOCOUTQ, &unacknowledged) == 0;
-        if (!queueRead || pendingError(connection) != 0)
-            return false;
+        if (::ioctl(fd, SIOCOUTQ, &unacknowledged) != 0)
+            return errno;
+        if (const int err = pendingError(fd); err != 0)
+            return err;
         if (unacknowledged == 0)
-            return true;
+            return 0;
         if (deadline.hasExpired())
-            return false;
+            return ETIMEDOUT;
         if (!spin.hasExpired())
             ::sched_yield();
         else
@@ -117,10 +118,46 @@ bool KQNetSend(const char *data, std::int64_t length) {
     }
 }
 
+QByteArray KQNetConnection::receive(int maxBytes, int timeoutMs) {
+    if (fd < 0 || maxBytes <= 0)
+        return {};
+    const QDeadlineTimer deadline(std::max(0, timeoutMs));
+    QByteArray bytes(maxBytes, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::recv(fd, bytes.data(), static_cast<size_t>(maxBytes), 0);
+        if (n > 0) {
+            bytes.truncate(static_cast<qsizetype>(n));
+            return bytes;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            return {};
+        if (errno != EINTR && waitFor(fd, POLLIN, deadline) != 0)
+            return {};
+    }
+}
+
+void KQNetConnection::close() {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+void KQNetSetPortForTesting(std::uint16_t testPort) {
+    port = testPort;
+}
+
+int KQNetOpen(const char *address, int connectTimeout, int sendTimeout) {
+    const int err = connection.open(address, port, connectTimeout, sendTimeout);
+    lastError = err != 0 ? QString::fromLocal8Bit(std::strerror(err)) : QString();
+    return err == 0 ? 1 : 0;
+}
+
+bool KQNetSend(const char *data, std::int64_t length) {
+    return connection.send(data, length) == 0;
+}
+
 int KQNetClose() {
-    if (connection >= 0)
-        ::close(connection);
-    connection = -1;
+    connection.close();
     return 1;
 }
 

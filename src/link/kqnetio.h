@@ -1,7 +1,33 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
+
+// One raw TCP connection to a printer. Each step returns 0 when it succeeded, else the system's errno
+// (ETIMEDOUT when its time ran out), so a caller can say why. Connections are independent: several may
+// be used at once from different threads.
+class KQNetConnection {
+  public:
+    KQNetConnection() = default;
+    KQNetConnection(const KQNetConnection &) = delete;
+    KQNetConnection &operator=(const KQNetConnection &) = delete;
+    ~KQNetConnection() { close(); }
+
+    // address is a dotted IPv4 address; connectTimeout and sendTimeout are seconds.
+    int open(const char *address, std::uint16_t port, int connectTimeout, int sendTimeout);
+    // Returns when every byte was acknowledged by the printer within the send timeout.
+    int send(const char *data, std::int64_t length);
+    // Waits at most timeoutMs for bytes to arrive and takes at most maxBytes of them; empty when none
+    // came, or when the connection failed or was closed by the printer.
+    QByteArray receive(int maxBytes, int timeoutMs);
+    bool isOpen() const { return fd >= 0; }
+    void close();
+
+  private:
+    int fd = -1;
+    int sendTimeoutMs = 0;
+};
 
 // The network printing library: raw TCP to port 9100 of the printer, one connection at a time.
 // KQNetOpen's low byte is 1 when the connection is open. connectTimeout and sendTimeout are seconds.
@@ -12,6 +38,9 @@ bool KQNetSend(const char *data, std::int64_t length);
 int KQNetClose();
 // The system's text for the last failed KQNetOpen; empty when it gave none.
 QString KQNetLastError();
+
+// The printers' raw printing port.
+inline constexpr std::uint16_t rawPrintingPort = 9100;
 
 // Tests point the library at a loopback listener's port instead of 9100.
 void KQNetSetPortForTesting(std::uint16_t port);

@@ -62,7 +62,8 @@ void setDeviceFolderForTesting(const QString &folder) {
     deviceFolder = folder;
 }
 
-EInOutError::EInOutError(int code) : KqError(ioErrorText(code)), errorCode(code) {}
+EInOutError::EInOutError(int code, int systemError)
+    : KqError(ioErrorText(code)), errorCode(code), reason(systemError) {}
 
 int fileErrorCode(int err, bool creating) {
     switch (err) {
@@ -108,8 +109,10 @@ void OutputFile::rewrite() {
         flags |= O_CREAT;
     const QByteArray name = path.toLocal8Bit();
     const int opened = name.isEmpty() ? -1 : ::open(name.constData(), flags, 0666);
-    if (opened < 0)
-        throw EInOutError(fileErrorCode(name.isEmpty() ? ENOENT : errno, creating));
+    if (opened < 0) {
+        const int err = name.isEmpty() ? ENOENT : errno;
+        throw EInOutError(fileErrorCode(err, creating), err);
+    }
     fd = opened; // left non-blocking: write() waits with a deadline of its own
 }
 
@@ -130,14 +133,14 @@ void OutputFile::write(const QByteArray &bytes) {
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            throw EInOutError(fileErrorCode(errno, false));
+            throw EInOutError(fileErrorCode(errno, false), errno);
         // The device takes nothing now: wait until it can, at most until the stall deadline.
         pollfd ready{fd, POLLOUT, 0};
         const qint64 wait = stalled.remainingTime();
         if (wait <= 0)
-            throw EInOutError(stallErrorCode);
+            throw EInOutError(stallErrorCode, ETIMEDOUT);
         if (::poll(&ready, 1, static_cast<int>(std::min<qint64>(wait, 1000))) < 0 && errno != EINTR)
-            throw EInOutError(fileErrorCode(errno, false));
+            throw EInOutError(fileErrorCode(errno, false), errno);
     }
 }
 
@@ -153,7 +156,7 @@ void OutputFile::close() {
     const int closing = fd;
     fd = -1;
     if (::close(closing) != 0 && errno != EINTR)
-        throw EInOutError(fileErrorCode(errno, false));
+        throw EInOutError(fileErrorCode(errno, false), errno);
 }
 
 void OutputFile::release() noexcept {

@@ -10,30 +10,6 @@
 #include <QScopeGuard>
 #include <memory>
 
-namespace {
-
-// Shows the refusal and returns false when the page cannot be built or its sizes cannot be sent.
-bool cutterTestFits(qint64 widthBytes, qint64 heightDots, int nulCount) {
-    const qint64 block = cutterRasterBlockLength(widthBytes, heightDots);
-    if (widthBytes > cutterRasterLimit || heightDots > cutterRasterLimit ||
-        cutterTestPageLength(block, 0) > commandLengthLimit) {
-        showMessage(QStringLiteral("The picture is too large for the cutter test: its raster must be at most "
-                                   "%1 bytes wide and %1 dots high, and the page at most 16 MiB.")
-                        .arg(cutterRasterLimit));
-        return false;
-    }
-    if (cutterTestPageLength(block, nulCount) > commandLengthLimit) {
-        showMessage(QStringLiteral("The count of 00 bytes %1 would make a command of more than 16 MiB. "
-                                   "The largest accepted count is %2.")
-                        .arg(nulCount)
-                        .arg(commandLengthLimit - cutterTestPageLength(block, 0)));
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 void Tnvf::Button4Click() {
     CmdStr.clear();
     const int nulCount = StrToInt(Edit2->text());
@@ -49,8 +25,10 @@ void Tnvf::Button4Click() {
     Edit6->setText(QString::number(yL));
     Edit7->setText(QString::number(yH));
     Edit8->setText(QString::number((g.xL + 256 * g.xH) * (yL + 256 * yH)));
-    if (!cutterTestFits(g.widthBytes, heightDots, nulCount))
+    if (const std::optional<QString> refusal = cutterTestRefusal(g.widthBytes, heightDots, nulCount)) {
+        showMessage(*refusal);
         return;
+    }
     blankFill(plan);
     CmdStr = cutterTestPage(
         cutterRasterBlock(static_cast<int>(g.widthBytes), heightDots, convert(picture, plan)), nulCount);

@@ -210,16 +210,10 @@ void Tnvf::Button5Click() {
 }
 
 bool Tnvf::leftTrimFits(const QImage &picture, int leftTrim) {
-    // A trim beyond the picture and its fill leaves a width in bytes below zero, which no command can
-    // carry; a trim below zero only adds blank columns, and the size checks judge those.
-    const qint64 largest = qint64(picture.width()) + 7;
-    if (leftTrim <= largest)
-        return true;
-    showMessage(
-        QStringLiteral("Left trim %1 is too large for this picture; the largest accepted value is %2.")
-            .arg(leftTrim)
-            .arg(largest));
-    return false;
+    const std::optional<QString> refusal = leftTrimRefusal(picture.width(), leftTrim);
+    if (refusal)
+        showMessage(*refusal);
+    return !refusal;
 }
 
 void Tnvf::blankFill(const ConversionPlan &plan) {

@@ -174,3 +174,14 @@ QString BitsToHex(const QString &bits) {
         value = value * 2 + static_cast<unsigned>(std::max(0, digit.digitValue()));
     return hexDigits(value);
 }
+
+std::optional<QString> leftTrimRefusal(int pictureWidth, int leftTrim) {
+    // A trim beyond the picture and its fill leaves a width in bytes below zero, which no command can
+    // carry; a trim below zero only adds blank columns, and the size checks judge those.
+    const qint64 largest = qint64(pictureWidth) + 7;
+    if (leftTrim <= largest)
+        return std::nullopt;
+    return QStringLiteral("Left trim %1 is too large for this picture; the largest accepted value is %2.")
+        .arg(leftTrim)
+        .arg(largest);
+}

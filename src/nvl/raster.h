@@ -8,6 +8,7 @@
 #include <QRgb>
 #include <QSize>
 #include <QString>
+#include <optional>
 
 // The dot threshold of every conversion but the NV logo download (which reads it from Edit10).
 inline constexpr int defaultDotThreshold = 8388608; // 0x800000: blue 0 to 127 prints
@@ -96,6 +97,9 @@ struct ConversionPlan {
 // 0 and defaultDotThreshold.
 ConversionPlan conversionPlan(ConversionCommand command, QSize picture, int leftTrim = 0,
                               int threshold = defaultDotThreshold);
+
+// Why a left trim beyond the picture and its fill is refused; none when it is accepted.
+std::optional<QString> leftTrimRefusal(int pictureWidth, int leftTrim);
 
 // The dot data of a plan in its layout.
 QByteArray convert(const QImage &picture, const ConversionPlan &plan);

@@ -166,3 +166,15 @@ QByteArray impactTestCommand(const ImpactTestSettings &settings) {
     Q_ASSERT(out == bytes.constData() + bytes.size());
     return bytes;
 }
+
+QString impactTestRefusalText(int first, int last, bool lineFeedEveryLine) {
+    const QString refused =
+        QStringLiteral("The line range %1 to %2 would make a test stream of more than 16 MiB.")
+            .arg(first)
+            .arg(last);
+    const std::optional<int> largestLast = largestImpactTestLastLine(first, lineFeedEveryLine);
+    if (!largestLast)
+        return refused +
+               QStringLiteral(" Line %1 alone is too long; choose a smaller first line.").arg(first);
+    return refused + QStringLiteral(" The largest accepted last line is %1.").arg(*largestLast);
+}

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 #include <optional>
 
@@ -28,6 +29,9 @@ qint64 impactTestLength(int first, int last, bool lineFeedEveryLine);
 // The largest last line whose stream stays within impactTestLimit; none when the first line alone
 // exceeds it.
 std::optional<int> largestImpactTestLastLine(int first, bool lineFeedEveryLine);
+
+// Why a line range over the limit is refused, with the largest last line that would be accepted.
+QString impactTestRefusalText(int first, int last, bool lineFeedEveryLine);
 
 // Builds the stream in one allocation of its final size. The caller keeps it within the limit.
 QByteArray impactTestCommand(const ImpactTestSettings &settings);

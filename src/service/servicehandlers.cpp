@@ -19,17 +19,6 @@ int printTestLineLength(const QRadioButton *forty, const QRadioButton *fortyTwo)
     return fortyTwo->isChecked() ? 42 : 36;
 }
 
-QString tooLongRangeText(int first, int last, std::optional<int> largestLast) {
-    const QString refused =
-        QStringLiteral("The line range %1 to %2 would make a test stream of more than 16 MiB.")
-            .arg(first)
-            .arg(last);
-    if (!largestLast)
-        return refused +
-               QStringLiteral(" Line %1 alone is too long; choose a smaller first line.").arg(first);
-    return refused + QStringLiteral(" The largest accepted last line is %1.").arg(*largestLast);
-}
-
 } // namespace
 
 void TServicePanel::Button1Click() {
@@ -37,11 +26,8 @@ void TServicePanel::Button1Click() {
         return;
     const int repeatCount = StrToInt(Edit1->text());
     const int lineLength = printTestLineLength(RadioButton1, RadioButton2);
-    if (printTestLength(repeatCount, lineLength) > commandLengthLimit) {
-        showMessage(QStringLiteral("The print test count %1 would make a command of more than 16 MiB. "
-                                   "The largest accepted count is %2.")
-                        .arg(repeatCount)
-                        .arg(largestPrintTestCount(lineLength)));
+    if (const std::optional<QString> refusal = printTestRefusal(repeatCount, lineLength)) {
+        showMessage(*refusal);
         return;
     }
     CmdStr = printTestCommand(repeatCount, lineLength);
@@ -73,8 +59,7 @@ void TServicePanel::Button2Click() {
         settings.last = StrToInt(Edit3->text());
     }
     if (impactTestLength(settings.first, settings.last, settings.lineFeedEveryLine) > impactTestLimit) {
-        showMessage(tooLongRangeText(settings.first, settings.last,
-                                     largestImpactTestLastLine(settings.first, settings.lineFeedEveryLine)));
+        showMessage(impactTestRefusalText(settings.first, settings.last, settings.lineFeedEveryLine));
         return;
     }
     if (settings.last >= settings.first)

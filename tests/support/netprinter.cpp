@@ -50,6 +50,7 @@ void NetPrinter::serveOne() {
         ++accepted;
     }
     QByteArray bytes;
+    qsizetype answeredUpTo = 0;
     if (mode == Mode::ResetAtOnce) {
         const linger reset{1, 0};
         ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
@@ -65,12 +66,34 @@ void NetPrinter::serveOne() {
             if (n <= 0)
                 break;
             bytes.append(buffer, n);
+            answerRequests(connection, bytes, answeredUpTo);
         }
     }
     ::close(connection);
     std::lock_guard<std::mutex> lock(mutex);
     finished.append(bytes);
     appendLocked(bytes);
+}
+
+void NetPrinter::answer(const QByteArray &requestBytes, const QList<QByteArray> &replyList) {
+    std::lock_guard<std::mutex> lock(mutex);
+    request = requestBytes;
+    replies = replyList;
+}
+
+void NetPrinter::answerRequests(int connection, const QByteArray &bytes, qsizetype &answeredUpTo) {
+    std::lock_guard<std::mutex> lock(mutex);
+    while (!request.isEmpty()) {
+        const qsizetype at = bytes.indexOf(request, answeredUpTo);
+        if (at < 0)
+            return;
+        answeredUpTo = at + request.size();
+        if (replies.isEmpty())
+            continue;
+        const QByteArray reply = replies.takeFirst();
+        if (!reply.isEmpty() && ::send(connection, reply.constData(), reply.size(), MSG_NOSIGNAL) < 0)
+            return;
+    }
 }
 
 QList<QByteArray> NetPrinter::waitForConnections(int count, int timeoutMs) {

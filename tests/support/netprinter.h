@@ -23,14 +23,20 @@ class NetPrinter : public ByteCollector {
     // Waits (bounded) until count connections have ended; returns the bytes of every ended connection.
     QList<QByteArray> waitForConnections(int count, int timeoutMs = 5000);
     int acceptedCount();
+    // In Record mode: each time request arrives on a connection, the next reply of the list is sent back
+    // on it (an empty reply sends nothing); past the end of the list nothing is sent.
+    void answer(const QByteArray &request, const QList<QByteArray> &replies);
 
   private:
     // Takes one connection and, as the mode says, records, closes or resets it.
     void serveOne();
+    void answerRequests(int connection, const QByteArray &bytes, qsizetype &answeredUpTo);
 
     Mode mode;
     int listener = -1;
     std::uint16_t listenPort = 0;
     QList<QByteArray> finished;
     int accepted = 0;
+    QByteArray request;
+    QList<QByteArray> replies;
 };

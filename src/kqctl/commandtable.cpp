@@ -1,0 +1,25 @@
+#include "commands.h"
+
+const QList<Command> &commandTable() {
+    static const QList<Command> table = [] {
+        QList<Command> all = printerCommands();
+        all += pictureCommands();
+        all += toolCommands();
+        all += deviceCommands();
+        return all;
+    }();
+    return table;
+}
+
+const Command *findCommand(const QString &name) {
+    for (const Command &command : commandTable())
+        if (command.name == name)
+            return &command;
+    return nullptr;
+}
+
+Plan sendPlan(const QByteArray &bytes) {
+    Plan plan;
+    plan.sends.append(Send{bytes});
+    return plan;
+}

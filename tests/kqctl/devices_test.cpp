@@ -1,0 +1,92 @@
+// kqctl ports, map and unmap against a private device map, and the window following the map.
+#include "kqctlrun.h"
+
+#include "app/autodisconnect.h"
+#include "app/mainwindow.h"
+#include "app/startup.h"
+#include "core/controlchars.h"
+#include "link/devicemap.h"
+#include "support/gtestqt.h"
+#include "support/messagerecorder.h"
+#include "support/programwindows.h"
+#include "support/ptyprinter.h"
+#include "support/testenvironment.h"
+
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString entry(const QString &name) {
+    return deviceMapFolder() + QLatin1Char('/') + name.toLower();
+}
+
+// The device map lines of kqctl ports.
+QStringList mapLines(const QString &out) {
+    const qsizetype start = out.indexOf(QStringLiteral("Device map ("));
+    return start < 0 ? QStringList() : out.mid(start).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
+}
+
+TEST(KqctlDevices, MapPointsAWindowPortAtADeviceAndTheWindowSendsThere) {
+    const TestEnvironment environment;
+    MessageRecorder recorder;
+    PtyPrinter printer(environment, QStringLiteral("COM8")); // any entry: the pty needs one
+    const KqctlRun map = runKqctl({QStringLiteral("map"), QStringLiteral("com3"), printer.slavePath()});
+    ASSERT_EQ(map.exitCode, 0) << map.err.toStdString();
+    EXPECT_EQ(map.out, QStringLiteral("COM3 -> %1\n").arg(printer.slavePath()));
+    EXPECT_EQ(QFileInfo(entry(QStringLiteral("COM3"))).symLinkTarget(), printer.slavePath());
+
+    const KqctlRun ports = runKqctl({QStringLiteral("ports")});
+    EXPECT_EQ(ports.exitCode, 0);
+    const QStringList lines = mapLines(ports.out);
+    ASSERT_EQ(lines.size(), 10) << ports.out.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("  COM1 -> /dev/ttyS0 (default)") +
+                            (QFileInfo::exists(QStringLiteral("/dev/ttyS0")) ? QString()
+                                                                             : QStringLiteral(" (missing)")));
+    EXPECT_EQ(lines[2], QStringLiteral("  COM3 -> ") + printer.slavePath());
+    EXPECT_EQ(lines[7], QStringLiteral("  COM8 -> ") + printer.slavePath());
+
+    ProgramWindows windows;
+    Form1->dk->setCurrentIndex(Form1->dk->findText(QStringLiteral("COM3")));
+    QTest::mouseClick(Form1->Button6, Qt::LeftButton);
+    EXPECT_EQ(printer.waitForBytes(12), autoDisconnectCommand(0));
+    EXPECT_TRUE(recorder.entries.isEmpty());
+}
+
+TEST(KqctlDevices, UnmapReturnsThePortToItsDefault) {
+    const TestEnvironment environment;
+    PtyPrinter printer(environment, QStringLiteral("LPT2"));
+    const KqctlRun unmap = runKqctl({QStringLiteral("unmap"), QStringLiteral("LPT2")});
+    EXPECT_EQ(unmap.exitCode, 0) << unmap.err.toStdString();
+    EXPECT_EQ(unmap.out, QStringLiteral("LPT2 -> /dev/lp1 (default)\n"));
+    EXPECT_FALSE(QFileInfo(entry(QStringLiteral("LPT2"))).isSymLink());
+    EXPECT_EQ(devicePath(QStringLiteral("LPT2")), QStringLiteral("/dev/lp1"));
+    const QStringList lines = mapLines(runKqctl({QStringLiteral("ports")}).out);
+    ASSERT_EQ(lines.size(), 10);
+    EXPECT_TRUE(lines[9].startsWith(QStringLiteral("  LPT2 -> /dev/lp1 (default)")));
+}
+
+TEST(KqctlDevices, AMappingToAMissingDeviceIsKeptAndShownMissing) {
+    const TestEnvironment environment;
+    const QString adapter = environment.path(QStringLiteral("usb-adapter"));
+    const KqctlRun map = runKqctl({QStringLiteral("map"), QStringLiteral("COM5"), adapter});
+    EXPECT_EQ(map.exitCode, 0);
+    EXPECT_EQ(map.err, QStringLiteral("kqctl: %1 does not exist yet\n").arg(adapter));
+    const KqctlRun ports = runKqctl({QStringLiteral("--json"), QStringLiteral("ports")});
+    QJsonObject com5;
+    for (const QString &line : ports.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+        if (object.value(QStringLiteral("name")).toString() == QLatin1String("COM5"))
+            com5 = object;
+    }
+    EXPECT_EQ(com5.value(QStringLiteral("kind")).toString(), QStringLiteral("map"));
+    EXPECT_EQ(com5.value(QStringLiteral("device")).toString(), adapter);
+    EXPECT_TRUE(com5.value(QStringLiteral("mapped")).toBool());
+    EXPECT_FALSE(com5.value(QStringLiteral("exists")).toBool());
+}
+
+} // namespace

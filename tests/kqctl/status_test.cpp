@@ -1,0 +1,100 @@
+// kqctl status over a serial line and over TCP, with the printer's replies scripted.
+#include "kqctlrun.h"
+
+#include "coms/statusquery.h"
+#include "support/gtestqt.h"
+#include "support/netprinter.h"
+#include "support/ptyprinter.h"
+#include "support/testenvironment.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Scripted {
+    const char *name;
+    const char *family;
+    int familyIndex;
+    QList<QByteArray> replies;
+    PrinterStatus status;
+};
+
+const Scripted scripts[] = {
+    {"C6OnLine", "c6", 2, QList<QByteArray>(5, QByteArray("\x12")), PrinterStatus::OnLine},
+    {"C6OffLine", "c6", 2, QList<QByteArray>(5, QByteArray("\x1A")), PrinterStatus::OffLine},
+    {"B4OnLine", "b4", 0, QList<QByteArray>(5, QByteArray("\x16")), PrinterStatus::OnLine},
+    {"A360OffLine", "a360", 3, QList<QByteArray>(5, QByteArray("\x04")), PrinterStatus::OffLine},
+    {"A360OnLine", "a360", 3, QList<QByteArray>(5, QByteArray("\x08")), PrinterStatus::OnLine},
+    {"NoReply", "c6", 2, {}, PrinterStatus::NoPrinter},
+    {"ShortOfReplies", "c6", 2, QList<QByteArray>(3, QByteArray("\x12")), PrinterStatus::NoPrinter},
+};
+
+class KqctlStatus : public ::testing::TestWithParam<Scripted> {
+  protected:
+    // The outcome kqctl must report for the target.
+    void expectReported(const KqctlRun &run, const QString &label) const {
+        const QString text = statusDisplay(GetParam().status).text;
+        if (GetParam().status == PrinterStatus::OnLine) {
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(run.out, QStringLiteral("%1: %2\n").arg(label, text));
+            EXPECT_EQ(run.err, QString());
+        } else {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.out, QString());
+            EXPECT_EQ(run.errLines(),
+                      (QStringList{QStringLiteral("%1: %2").arg(label, text),
+                                   QStringLiteral("kqctl: 0 of 1 targets succeeded; failed: ") + label}));
+        }
+    }
+    QByteArray request() const { return statusQueryFor(GetParam().familyIndex).request; }
+    QStringList command() const {
+        return {QStringLiteral("status"), QStringLiteral("--family"), QString::fromLatin1(GetParam().family)};
+    }
+};
+
+TEST_P(KqctlStatus, OverASerialLine) {
+    const TestEnvironment environment;
+    PtyPrinter printer(environment, QStringLiteral("COM1"));
+    printer.answer(request(), GetParam().replies);
+    const KqctlRun run = runKqctl(QStringList{QStringLiteral("-p"), QStringLiteral("COM1")} + command());
+    expectReported(run, QStringLiteral("COM1 (%1)").arg(printer.slavePath()));
+    EXPECT_EQ(printer.received(), request().repeated(5)); // every round asks, replied or not
+}
+
+TEST_P(KqctlStatus, OverTcp) {
+    NetPrinter printer;
+    printer.answer(request(), GetParam().replies);
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(printer.port());
+    const KqctlRun run = runKqctl(QStringList{QStringLiteral("-H"), host} + command());
+    expectReported(run, host);
+    // Rounds end at the first one without a reply.
+    const int asked = std::min<int>(5, static_cast<int>(GetParam().replies.size()) + 1);
+    EXPECT_EQ(printer.waitForConnections(1), QList<QByteArray>{request().repeated(asked)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, KqctlStatus, ::testing::ValuesIn(scripts),
+                         [](const ::testing::TestParamInfo<Scripted> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(KqctlStatusJson, CarriesTheReplyAndTheStatus) {
+    NetPrinter printer;
+    printer.answer(QByteArray("\x10\x04\x01"), QList<QByteArray>(5, QByteArray("\x1A")));
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(printer.port());
+    const KqctlRun run =
+        runKqctl({QStringLiteral("--json"), QStringLiteral("-H"), host, QStringLiteral("status")});
+    EXPECT_EQ(run.exitCode, 1);
+    const QJsonObject object = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_EQ(object.value(QStringLiteral("target")).toString(), host);
+    EXPECT_EQ(object.value(QStringLiteral("command")).toString(), QStringLiteral("status"));
+    EXPECT_EQ(object.value(QStringLiteral("bytes")).toInt(), 15);
+    EXPECT_EQ(object.value(QStringLiteral("reply")).toString(), QStringLiteral("1a1a1a1a1a"));
+    EXPECT_EQ(object.value(QStringLiteral("status")).toString(), QStringLiteral("打印机 脱机!"));
+    EXPECT_EQ(object.value(QStringLiteral("error")).toString(), QStringLiteral("打印机 脱机!"));
+    EXPECT_FALSE(object.value(QStringLiteral("ok")).toBool());
+}
+
+} // namespace
