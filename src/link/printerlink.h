@@ -19,7 +19,7 @@ inline constexpr int portItemCount = 11;
 // The list item of an index: "LPT1", "COM3", "Ethernet".
 QString portItemText(int portIndex);
 
-// What a send takes from the main window, read afresh at every send.
+// What a send takes from the main window (read afresh at every send) or from kqctl's target.
 struct PortChoice {
     PortChoice() = default;
     PortChoice(int index, QString deviceName, QString rateText, QString address)
