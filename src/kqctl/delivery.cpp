@@ -3,10 +3,9 @@
 #include "coms/statusexchange.h"
 #include "core/errors.h"
 #include "link/comport.h"
-#include "link/kqnetio.h"
 #include "link/outputfile.h"
+#include "link/printerlink.h"
 
-#include <QThread>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -17,7 +16,10 @@
 
 namespace {
 
-constexpr int networkPauseAfterOpenMs = 5;
+// Items of the port list whose route kqctl's targets take.
+constexpr int parallelIndex = 0;
+constexpr int serialIndex = 2;
+constexpr int networkIndex = 10;
 constexpr int parallelStallTimeoutS = OutputFile::defaultStallTimeoutMs / 1000;
 constexpr qsizetype progressPiece = 16384;
 
@@ -78,8 +80,11 @@ QString serialFailure(const Target &target, const EComPort &error) {
                                                                        : error.message());
 }
 
-QString reasonOr(const EInOutError &error) {
-    return error.systemError() != 0 ? systemReason(error.systemError()) : error.message();
+QString writeFailure(const EInOutError &error) {
+    if (error.systemError() == ETIMEDOUT)
+        return QStringLiteral("device stopped taking data for %1 s").arg(parallelStallTimeoutS);
+    return QStringLiteral("cannot write: %1")
+        .arg(error.systemError() != 0 ? systemReason(error.systemError()) : error.message());
 }
 
 // The dotted IPv4 address of a host name or address; empty with *error set when there is none.
@@ -102,7 +107,7 @@ QByteArray resolve(const QString &host, QString *error) {
 
 QString connectFailure(int err) {
     if (err == ETIMEDOUT)
-        return QStringLiteral("no connection within %1 s").arg(connectTimeoutS);
+        return QStringLiteral("no connection within %1 s").arg(networkConnectTimeoutS);
     if (err == ECONNREFUSED)
         return QStringLiteral("connection refused");
     return QStringLiteral("cannot connect: %1").arg(systemReason(err));
@@ -110,114 +115,79 @@ QString connectFailure(int err) {
 
 QString sendFailure(int err) {
     if (err == ETIMEDOUT)
-        return QStringLiteral("printer did not take the data within %1 s").arg(sendTimeoutS);
+        return QStringLiteral("printer did not take the data within %1 s").arg(networkSendTimeoutS);
     return QStringLiteral("send failed: %1").arg(systemReason(err));
 }
 
-Outcome deliverParallel(const Target &target, const QList<Send> &sends, const Progress &progress) {
-    Outcome outcome;
-    const qint64 total = totalOf(sends);
-    for (const Send &send : sends) {
-        OutputFile file;
-        file.assign(target.device);
-        try {
-            file.rewrite();
-        } catch (const EInOutError &error) {
-            outcome.error = openFailure(target, error.systemError(), error.message());
-            return outcome;
-        }
-        try {
-            writeTracked(send.bytes, progress, outcome.sent, total,
-                         [&](const QByteArray &bytes) { file.write(bytes); });
-            file.close();
-        } catch (const EInOutError &error) {
-            outcome.error =
-                error.systemError() == ETIMEDOUT
-                    ? QStringLiteral("device stopped taking data for %1 s").arg(parallelStallTimeoutS)
-                    : QStringLiteral("cannot write: %1").arg(reasonOr(error));
-            return outcome;
-        }
+// The route of a target: kqctl's own line settings, the resolved address and port of a network target.
+PortChoice choiceOf(const Target &target, const SerialSettings &serial, const QByteArray &address) {
+    switch (target.kind) {
+    case TargetKind::Parallel:
+        return PortChoice(parallelIndex, target.device, {}, {});
+    case TargetKind::Serial: {
+        PortChoice choice(serialIndex, target.device, {}, {});
+        choice.rate = serial.rate;
+        choice.flow = serial.flow;
+        return choice;
     }
-    outcome.ok = true;
-    return outcome;
+    case TargetKind::Network:
+        break;
+    }
+    PortChoice choice(networkIndex, {}, {}, QString::fromLatin1(address));
+    choice.networkPort = target.port;
+    return choice;
 }
 
-void setUp(TComPort &port, const Target &target, const SerialSettings &serial) {
-    port.setPort(target.device);
-    port.setBaudRate(serial.rate);
-    port.setFlowControl(serial.flow);
+// What a failed connection or send of the network route means.
+QString networkFailure(const SendResult &result) {
+    return result.outcome == SendOutcome::ConnectFailed ? connectFailure(result.systemError)
+                                                        : sendFailure(result.systemError);
 }
 
-Outcome deliverSerial(const Target &target, const SerialSettings &serial, const QList<Send> &sends,
-                      const Progress &progress) {
-    Outcome outcome;
+// Opens a route for each send and writes it; the first failure ends the delivery.
+void deliverEach(const Target &target, const PortChoice &choice, const QList<Send> &sends,
+                 const Progress &progress, Outcome &outcome) {
     const qint64 total = totalOf(sends);
     TComPort port;
-    try {
-        setUp(port, target, serial);
-        for (const Send &send : sends) {
-            port.Open();
-            writeTracked(send.bytes, progress, outcome.sent, total,
-                         [&](const QByteArray &bytes) { port.Write(bytes); });
-            port.Close();
-        }
-    } catch (const EComPort &error) {
-        outcome.error = serialFailure(target, error);
-        return outcome;
-    }
-    outcome.ok = true;
-    return outcome;
-}
-
-Outcome deliverNetwork(const Target &target, const QList<Send> &sends, const Progress &progress) {
-    Outcome outcome;
-    const qint64 total = totalOf(sends);
-    const QByteArray address = resolve(target.name, &outcome.error);
-    if (address.isEmpty())
-        return outcome;
+    OutputFile file;
     for (const Send &send : sends) {
-        KQNetConnection connection;
-        if (const int err =
-                connection.open(address.constData(), target.port, connectTimeoutS, sendTimeoutS)) {
-            outcome.error = connectFailure(err);
-            return outcome;
+        OpenedRoute opened;
+        try {
+            opened = openRoute(choice, {port, file}, SendVariant{send.networkPauseAfterSendMs});
+        } catch (const EInOutError &error) {
+            outcome.error = openFailure(target, error.systemError(), error.message());
+            return;
         }
-        QThread::msleep(networkPauseAfterOpenMs);
+        if (!opened.route) {
+            outcome.error = networkFailure(opened.result);
+            return;
+        }
         const qint64 before = outcome.sent;
-        int err = 0;
+        SendResult written;
         writeTracked(send.bytes, progress, outcome.sent, total, [&](const QByteArray &bytes) {
-            if (err == 0)
-                err = connection.send(bytes.constData(), static_cast<int>(bytes.size()));
+            if (written.delivered())
+                written = opened.route->write(bytes);
         });
-        if (err != 0) {
-            outcome.error = sendFailure(err);
+        if (!written.delivered()) {
+            outcome.error = networkFailure(written);
             outcome.sent = before; // what the printer took of this send is unknown
-            return outcome;
+            return;
         }
-        QThread::msleep(static_cast<unsigned long>(send.networkPauseAfterSendMs));
-        connection.close();
+        opened.route->close();
     }
     outcome.ok = true;
-    return outcome;
 }
 
-Outcome exchangeNetwork(const Target &target, const QByteArray &request, int replyTimeoutMs) {
+// The status rounds over an opened network route, each waiting at most replyTimeoutMs for its byte.
+Outcome exchangeNetwork(Route &route, const QByteArray &request, int replyTimeoutMs) {
     Outcome outcome;
-    const QByteArray address = resolve(target.name, &outcome.error);
-    if (address.isEmpty())
-        return outcome;
-    KQNetConnection connection;
-    if (const int err = connection.open(address.constData(), target.port, connectTimeoutS, sendTimeoutS)) {
-        outcome.error = connectFailure(err);
-        return outcome;
-    }
     for (int round = 0; round < statusRounds; ++round) {
-        if (const int err = connection.send(request.constData(), static_cast<int>(request.size()))) {
-            outcome.error = sendFailure(err);
+        if (const SendResult written = route.write(request); !written.delivered()) {
+            outcome.error = networkFailure(written);
             return outcome;
         }
         outcome.sent += request.size();
-        const QByteArray byte = connection.receive(1, replyTimeoutMs);
+        const QByteArray byte = route.read(1, replyTimeoutMs);
         if (byte.isEmpty())
             break;
         outcome.reply += byte;
@@ -245,25 +215,37 @@ QString systemReason(int err) {
 
 Outcome deliver(const Target &target, const SerialSettings &serial, const QList<Send> &sends,
                 const Progress &progress) {
-    switch (target.kind) {
-    case TargetKind::Parallel:
-        return deliverParallel(target, sends, progress);
-    case TargetKind::Serial:
-        return deliverSerial(target, serial, sends, progress);
-    case TargetKind::Network:
-        break;
+    Outcome outcome;
+    QByteArray address;
+    if (target.kind == TargetKind::Network && (address = resolve(target.name, &outcome.error)).isEmpty())
+        return outcome;
+    try {
+        deliverEach(target, choiceOf(target, serial, address), sends, progress, outcome);
+    } catch (const EInOutError &error) {
+        outcome.error = writeFailure(error);
+    } catch (const EComPort &error) {
+        outcome.error = serialFailure(target, error);
     }
-    return deliverNetwork(target, sends, progress);
+    return outcome;
 }
 
 Outcome exchange(const Target &target, const SerialSettings &serial, const QByteArray &request,
                  int replyTimeoutMs) {
-    if (target.kind == TargetKind::Network)
-        return exchangeNetwork(target, request, replyTimeoutMs);
     Outcome outcome;
+    QByteArray address;
+    if (target.kind == TargetKind::Network && (address = resolve(target.name, &outcome.error)).isEmpty())
+        return outcome;
     TComPort port;
+    OutputFile file;
     try {
-        setUp(port, target, serial);
+        OpenedRoute opened = openRoute(choiceOf(target, serial, address), {port, file});
+        if (!opened.route) {
+            outcome.error = networkFailure(opened.result);
+            return outcome;
+        }
+        if (target.kind == TargetKind::Network)
+            return exchangeNetwork(*opened.route, request, replyTimeoutMs);
+        // The route has opened the line with kqctl's settings; the window's rounds run on it.
         outcome.reply = exchangeStatus(port, request);
     } catch (const EComPort &error) {
         outcome.error = serialFailure(target, error);

@@ -22,10 +22,6 @@ struct Outcome {
     QByteArray reply; // bytes read back, for an exchange
 };
 
-// The network library's timeouts, in seconds.
-inline constexpr int connectTimeoutS = 5;
-inline constexpr int sendTimeoutS = 7;
-
 // Told the bytes delivered so far of all sends, and their total.
 using Progress = std::function<void(qint64 done, qint64 total)>;
 

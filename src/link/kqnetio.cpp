@@ -5,7 +5,6 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <fcntl.h>
 #include <linux/sockios.h>
 #include <netinet/in.h>
@@ -18,8 +17,6 @@
 namespace {
 
 std::uint16_t port = rawPrintingPort;
-KQNetConnection connection;
-QString lastError;
 
 // 0 when the events came before the deadline, else the reason they did not.
 int waitFor(int fd, short events, const QDeadlineTimer &deadline) {
@@ -146,21 +143,6 @@ void KQNetSetPortForTesting(std::uint16_t testPort) {
     port = testPort;
 }
 
-int KQNetOpen(const char *address, int connectTimeout, int sendTimeout) {
-    const int err = connection.open(address, port, connectTimeout, sendTimeout);
-    lastError = err != 0 ? QString::fromLocal8Bit(std::strerror(err)) : QString();
-    return err == 0 ? 1 : 0;
-}
-
-bool KQNetSend(const char *data, std::int64_t length) {
-    return connection.send(data, length) == 0;
-}
-
-int KQNetClose() {
-    connection.close();
-    return 1;
-}
-
-QString KQNetLastError() {
-    return lastError;
+std::uint16_t KQNetPort() {
+    return port;
 }

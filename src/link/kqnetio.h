@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 #include <cstdint>
 
 // One raw TCP connection to a printer. Each step returns 0 when it succeeded, else the system's errno
@@ -29,18 +28,10 @@ class KQNetConnection {
     int sendTimeoutMs = 0;
 };
 
-// The network printing library: raw TCP to port 9100 of the printer, one connection at a time.
-// KQNetOpen's low byte is 1 when the connection is open. connectTimeout and sendTimeout are seconds.
-int KQNetOpen(const char *address, int connectTimeout, int sendTimeout);
-// True when every byte was delivered to the printer within the send timeout. The length is 64 bits
-// wide: no send is ever cut to what an int holds.
-bool KQNetSend(const char *data, std::int64_t length);
-int KQNetClose();
-// The system's text for the last failed KQNetOpen; empty when it gave none.
-QString KQNetLastError();
-
 // The printers' raw printing port.
 inline constexpr std::uint16_t rawPrintingPort = 9100;
 
-// Tests point the library at a loopback listener's port instead of 9100.
+// The port the window's network route connects to: rawPrintingPort, or a test's loopback listener.
+std::uint16_t KQNetPort();
+// Tests point the window's network route at a loopback listener's port instead of 9100.
 void KQNetSetPortForTesting(std::uint16_t port);

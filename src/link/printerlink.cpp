@@ -5,11 +5,11 @@
 #include "outputfile.h"
 
 #include <QThread>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
-constexpr int networkConnectTimeoutS = 5;
-constexpr int networkSendTimeoutS = 7;
 constexpr int networkPauseMs = 5;
 
 class ParallelRoute : public Route {
@@ -32,9 +32,11 @@ class ParallelRoute : public Route {
 
 class SerialRoute : public Route {
   public:
-    SerialRoute(TComPort &port, const QString &portName, const QString &rateText) : port(port) {
-        port.setPort(portName);
-        port.setBaudRate(rateFromText(rateText));
+    SerialRoute(TComPort &port, const PortChoice &choice) : port(port) {
+        port.setPort(choice.deviceName);
+        port.setBaudRate(choice.rate ? *choice.rate : rateFromText(choice.rateText));
+        if (choice.flow)
+            port.setFlowControl(*choice.flow);
         port.Open();
     }
     ~SerialRoute() override { port.Close(); }
@@ -52,38 +54,34 @@ class NetworkRoute : public Route {
   public:
     // Open the connection with open(); a route that did not connect is never handed out.
     explicit NetworkRoute(const SendVariant &variant) : pauseAfterSendMs(variant.networkPauseAfterSendMs) {}
-    ~NetworkRoute() override {
-        if (connected)
-            KQNetClose();
-    }
-    SendResult open(const QString &address) {
+    SendResult open(const QString &address, std::uint16_t port) {
         const QByteArray text = address.toLatin1();
-        if ((KQNetOpen(text.constData(), networkConnectTimeoutS, networkSendTimeoutS) & 0xFF) != 1)
-            return {SendOutcome::ConnectFailed, KQNetLastError()};
-        connected = true;
+        if (const int err =
+                connection.open(text.constData(), port, networkConnectTimeoutS, networkSendTimeoutS))
+            return {SendOutcome::ConnectFailed, QString::fromLocal8Bit(std::strerror(err)), err};
         QThread::msleep(networkPauseMs);
         return {};
     }
     SendResult write(const QByteArray &bytes) override {
-        if (!connected)
-            return {SendOutcome::SendFailed, {}};
-        if (KQNetSend(bytes.constData(), bytes.size()))
-            return {};
-        KQNetClose();
-        connected = false;
-        return {SendOutcome::SendFailed, {}};
+        if (!connection.isOpen())
+            return {SendOutcome::SendFailed, {}, EBADF};
+        if (const int err = connection.send(bytes.constData(), bytes.size())) {
+            connection.close();
+            return {SendOutcome::SendFailed, {}, err};
+        }
+        return {};
     }
+    QByteArray read(int maxBytes, int timeoutMs) override { return connection.receive(maxBytes, timeoutMs); }
     void close() override {
-        if (!connected)
+        if (!connection.isOpen())
             return;
         QThread::msleep(pauseAfterSendMs);
-        KQNetClose();
-        connected = false;
+        connection.close();
     }
 
   private:
     int pauseAfterSendMs;
-    bool connected = false;
+    KQNetConnection connection;
 };
 
 } // namespace
@@ -115,10 +113,10 @@ OpenedRoute openRoute(const PortChoice &choice, PrinterPorts ports, const SendVa
     case RouteKind::Parallel:
         return {std::make_unique<ParallelRoute>(ports.file, choice.deviceName), {}};
     case RouteKind::Serial:
-        return {std::make_unique<SerialRoute>(ports.port, choice.deviceName, choice.rateText), {}};
+        return {std::make_unique<SerialRoute>(ports.port, choice), {}};
     case RouteKind::Network: {
         auto route = std::make_unique<NetworkRoute>(variant);
-        SendResult opened = route->open(choice.address);
+        SendResult opened = route->open(choice.address, choice.networkPort.value_or(KQNetPort()));
         if (!opened.delivered())
             return {nullptr, std::move(opened)};
         return {std::move(route), {}};

@@ -48,6 +48,46 @@ TEST_F(NetworkLink, ReportsEachOutcomeAndShowsNothing) {
     EXPECT_TRUE(recorder.entries.isEmpty());
 }
 
+// A caller naming host and port: each route has its own connection, so two printers are served at once
+// while the window's route still follows the library's port.
+TEST_F(NetworkLink, RoutesToNamedPortsHoldTheirOwnConnections) {
+    NetPrinter first;
+    NetPrinter second;
+    first.answer("Q", {"1"});
+    PortChoice toFirst = loopback;
+    toFirst.networkPort = first.port();
+    PortChoice toSecond = loopback;
+    toSecond.networkPort = second.port();
+    OpenedRoute a = openRoute(toFirst, {cp, file});
+    OpenedRoute b = openRoute(toSecond, {cp, file});
+    ASSERT_TRUE(a.route);
+    ASSERT_TRUE(b.route);
+    EXPECT_TRUE(b.route->write("to second").delivered());
+    EXPECT_TRUE(a.route->write("Q").delivered());
+    EXPECT_EQ(a.route->read(4, 2000), "1");
+    EXPECT_EQ(a.route->read(4, 20), QByteArray());
+    a.route->close();
+    b.route->close();
+    EXPECT_EQ(first.waitForConnections(1), QList<QByteArray>{"Q"});
+    EXPECT_EQ(second.waitForConnections(1), QList<QByteArray>{"to second"});
+    EXPECT_TRUE(sendBytes("window", loopback, {cp, file}).delivered()); // the last printer made
+    EXPECT_EQ(second.waitForConnections(2).last(), "window");
+}
+
+// The system's reason stays with the result, for callers that explain it in their own words.
+TEST_F(NetworkLink, FailuresKeepTheSystemsErrno) {
+    {
+        NetPrinter printer(NetPrinter::Mode::Refuse);
+        EXPECT_EQ(sendBytes(autoDisconnect, loopback, {cp, file}).systemError, ECONNREFUSED);
+    }
+    for (const auto mode : {NetPrinter::Mode::CloseAtOnce, NetPrinter::Mode::ResetAtOnce}) {
+        NetPrinter printer(mode);
+        const SendResult failed = sendBytes(QByteArray(1 << 20, 'x'), loopback, {cp, file});
+        EXPECT_EQ(failed.outcome, SendOutcome::SendFailed);
+        EXPECT_TRUE(failed.systemError == EPIPE || failed.systemError == ECONNRESET) << failed.systemError;
+    }
+}
+
 // The windows' send through the port entry: it shows the link's failures.
 class NetworkRoute : public ::testing::Test, private PortEntry {
   protected:

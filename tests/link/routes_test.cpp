@@ -10,6 +10,8 @@
 
 #include "support/gtestqt.h"
 #include <QFile>
+#include <optional>
+#include <termios.h>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -49,6 +51,39 @@ TEST_F(Routes, SerialRateTextUnknownToTheLookupSends9600) {
     EXPECT_TRUE(delivered("A", port(2, QStringLiteral("COM1"), QStringLiteral("12345"))));
     EXPECT_EQ(printer.waitForBytes(1), "A");
     EXPECT_EQ(cp.BaudRate(), 9600);
+}
+
+// A caller that sets the line itself: its rate and flow control win over the rate text, which alone
+// would give 9600; left unset, the rate text rules and the port keeps its XON/XOFF.
+TEST_F(Routes, SerialRouteTakesAnExplicitRateAndFlowControl) {
+    struct Case {
+        std::optional<qint32> rate;
+        std::optional<QSerialPort::FlowControl> flow;
+        int speed;
+        bool xonXoff;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, 9600, true},
+        {57600, QSerialPort::NoFlowControl, 57600, false},
+        {2400, QSerialPort::SoftwareControl, 2400, true},
+    };
+    QByteArray sent;
+    PtyPrinter printer(environment, QStringLiteral("COM4"));
+    for (const Case &c : cases) {
+        PortChoice choice = port(5, QStringLiteral("COM4"), QStringLiteral("12345"));
+        choice.rate = c.rate;
+        choice.flow = c.flow;
+        OpenedRoute opened = openRoute(choice, {cp, file});
+        ASSERT_TRUE(opened.route) << c.speed;
+        EXPECT_EQ(printer.speed(), c.speed);
+        EXPECT_EQ((printer.inputFlags() & IXON) != 0, c.xonXoff) << c.speed;
+        EXPECT_EQ((printer.inputFlags() & IXOFF) != 0, c.xonXoff) << c.speed;
+        const QByteArray bytes = QByteArray::number(c.speed);
+        EXPECT_TRUE(opened.route->write(bytes).delivered());
+        opened.route->close();
+        sent += bytes;
+        EXPECT_EQ(printer.waitForBytes(sent.size()), sent);
+    }
 }
 
 TEST_F(Routes, SerialRouteDeliversAStreamLongerThanTheBuffers) {
