@@ -1,24 +1,13 @@
 // Writes the seed corpora of the fuzz targets: fuzz_seeds <folder> makes <folder>/<target>/ for each.
+#include "support/bitmapwriter.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QtEndian>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-void put16(QByteArray &b, int v) {
-    char x[2];
-    qToLittleEndian<quint16>(static_cast<quint16>(v), x);
-    b.append(x, 2);
-}
-
-void put32(QByteArray &b, qint64 v) {
-    char x[4];
-    qToLittleEndian<quint32>(static_cast<quint32>(v), x);
-    b.append(x, 4);
-}
 
 struct Seed {
     int headerSize = 40; // 12, 40 or 108
@@ -33,52 +22,26 @@ struct Seed {
 
 QByteArray bitmap(const Seed &s) {
     const int tableEntries = s.bits <= 8 ? 1 << s.bits : 0;
-    const int entrySize = s.headerSize == 12 ? 3 : 4;
     QByteArray pixels = s.pixels;
     if (pixels.isEmpty()) {
         const int rowBytes = (s.width * s.bits + 31) / 32 * 4;
         for (int i = 0; i < rowBytes * s.height; ++i)
             pixels.append(static_cast<char>(i * 37 + 11));
     }
-    QByteArray header;
-    put32(header, s.headerSize);
-    if (s.headerSize == 12) {
-        put16(header, s.width);
-        put16(header, s.height);
-        put16(header, 1);
-        put16(header, s.bits);
-    } else {
-        put32(header, s.width);
-        put32(header, s.topDown ? -s.height : s.height);
-        put16(header, 1);
-        put16(header, s.bits);
-        put32(header, s.compression);
-        put32(header, pixels.size());
-        put32(header, 2835);
-        put32(header, 2835);
-        put32(header, tableEntries);
-        put32(header, 0);
-        if (s.headerSize == 108) {
-            header += s.masks.isEmpty() ? QByteArray(16, '\0') : s.masks + QByteArray(4, '\0');
-            header.append(108 - header.size(), '\0');
-        } else {
-            header += s.masks;
-        }
-    }
-    QByteArray table;
-    for (int i = 0; i < tableEntries; ++i) {
-        table.append(static_cast<char>(i * 53))
-            .append(static_cast<char>(i * 97))
-            .append(static_cast<char>(i * 29));
-        if (entrySize == 4)
-            table.append('\0');
-    }
-    QByteArray file("BM");
-    const int offset = 14 + header.size() + table.size();
-    put32(file, offset + pixels.size());
-    put32(file, 0);
-    put32(file, offset);
-    return file + header + table + pixels;
+    BitmapFields fields;
+    fields.headerSize = s.headerSize;
+    fields.width = s.width;
+    fields.height = s.topDown ? -s.height : s.height;
+    fields.bits = s.bits;
+    fields.compression = s.compression;
+    if (s.headerSize == 108)
+        fields.afterHeader = s.masks.isEmpty() ? QByteArray(16, '\0') : s.masks + QByteArray(4, '\0');
+    else
+        fields.afterHeader = s.masks;
+    for (int i = 0; i < tableEntries; ++i)
+        fields.table << (quint32(i * 29 & 0xFF) << 16 | quint32(i * 97 & 0xFF) << 8 | quint32(i * 53 & 0xFF));
+    fields.pixels = pixels;
+    return bitmapBytes(fields);
 }
 
 Seed seed(int headerSize, int width, int height, bool topDown, int bits, int compression = 0,
@@ -88,9 +51,9 @@ Seed seed(int headerSize, int width, int height, bool topDown, int bits, int com
 
 QByteArray masks(quint32 r, quint32 g, quint32 b) {
     QByteArray m;
-    put32(m, r);
-    put32(m, g);
-    put32(m, b);
+    putLittle32(m, r);
+    putLittle32(m, g);
+    putLittle32(m, b);
     return m;
 }
 

@@ -1,8 +1,9 @@
 #include "fixturepictures.h"
 
+#include "support/bitmapwriter.h"
+
 #include <QFile>
 #include <QVector>
-#include <QtEndian>
 #include <stdexcept>
 
 QImage paintedPicture(int width, int height, const std::function<QRgb(int, int)> &colour) {
@@ -14,18 +15,6 @@ QImage paintedPicture(int width, int height, const std::function<QRgb(int, int)>
 }
 
 namespace {
-
-void put16(QByteArray &bytes, int value) {
-    char b[2];
-    qToLittleEndian<quint16>(static_cast<quint16>(value), b);
-    bytes.append(b, 2);
-}
-
-void put32(QByteArray &bytes, qint64 value) {
-    char b[4];
-    qToLittleEndian<quint32>(static_cast<quint32>(value), b);
-    bytes.append(b, 4);
-}
 
 QVector<QRgb> coloursOf(const QImage &picture, int bitsPerPixel) {
     QVector<QRgb> table;
@@ -96,29 +85,16 @@ QByteArray bitmapFile(const QImage &picture, int bits, RowOrder order, Compressi
             pixels += packedRow(picture, y, bits, table);
         }
     }
-    const int tableEntries = bits <= 8 ? (1 << bits) : 0;
-    const int offset = 14 + 40 + 4 * tableEntries;
-    QByteArray file("BM");
-    put32(file, offset + pixels.size());
-    put32(file, 0);
-    put32(file, offset);
-    put32(file, 40);
-    put32(file, picture.width());
-    put32(file, order == RowOrder::TopDown ? -picture.height() : picture.height());
-    put16(file, 1);
-    put16(file, bits);
-    put32(file, compression == Compression::None ? 0 : (bits == 8 ? 1 : 2));
-    put32(file, pixels.size());
-    put32(file, 2835);
-    put32(file, 2835);
-    put32(file, tableEntries);
-    put32(file, 0);
-    for (int i = 0; i < tableEntries; ++i) {
-        const QRgb c = i < table.size() ? table[i] : 0;
-        file.append(static_cast<char>(qBlue(c))).append(static_cast<char>(qGreen(c)));
-        file.append(static_cast<char>(qRed(c))).append('\0');
-    }
-    return file + pixels;
+    BitmapFields fields;
+    fields.width = picture.width();
+    fields.height = order == RowOrder::TopDown ? -picture.height() : picture.height();
+    fields.bits = bits;
+    fields.compression = compression == Compression::None ? 0 : (bits == 8 ? 1 : 2);
+    fields.table = table;
+    if (bits <= 8)
+        fields.table.resize(1 << bits); // the unused entries black
+    fields.pixels = pixels;
+    return bitmapBytes(fields);
 }
 
 QString writeFile(const QString &path, const QByteArray &bytes) {

@@ -2,12 +2,12 @@
 #include "fixturepictures.h"
 #include "nvl/bmpload.h"
 #include "nvl/raster.h"
+#include "support/bitmapwriter.h"
 #include "support/gtestqt.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <chrono>
 #include <fcntl.h>
 #include <future>
@@ -30,66 +30,6 @@ QString errorOf(const std::function<void()> &action) {
     return QStringLiteral("no error");
 }
 
-void put16(QByteArray &bytes, int value) {
-    char b[2];
-    qToLittleEndian<quint16>(static_cast<quint16>(value), b);
-    bytes.append(b, 2);
-}
-
-void put32(QByteArray &bytes, qint64 value) {
-    char b[4];
-    qToLittleEndian<quint32>(static_cast<quint32>(value), b);
-    bytes.append(b, 4);
-}
-
-// A bitmap file put together field by field, so each test can make one field lie.
-struct BitmapParts {
-    int headerSize = 40; // 12 core, 40 info, 108 v4
-    int width = 4;
-    int height = 2;
-    int bits = 8;
-    int compression = 0;
-    QVector<QRgb> table;
-    QByteArray pixels;
-    qint64 offset = -1; // -1: right after the headers and the table
-};
-
-QByteArray assemble(const BitmapParts &p) {
-    QByteArray header;
-    put32(header, p.headerSize);
-    if (p.headerSize == 12) {
-        put16(header, p.width);
-        put16(header, p.height);
-        put16(header, 1);
-        put16(header, p.bits);
-    } else {
-        put32(header, p.width);
-        put32(header, p.height);
-        put16(header, 1);
-        put16(header, p.bits);
-        put32(header, p.compression);
-        put32(header, p.pixels.size());
-        put32(header, 2835);
-        put32(header, 2835);
-        put32(header, p.table.size());
-        put32(header, 0);
-        header.append(p.headerSize - header.size(), '\0'); // v4 masks and colour space left empty
-    }
-    QByteArray table;
-    for (const QRgb c : p.table) {
-        table.append(static_cast<char>(qBlue(c))).append(static_cast<char>(qGreen(c)));
-        table.append(static_cast<char>(qRed(c)));
-        if (p.headerSize != 12)
-            table.append('\0');
-    }
-    const qint64 offset = p.offset >= 0 ? p.offset : 14 + header.size() + table.size();
-    QByteArray file("BM");
-    put32(file, 14 + header.size() + table.size() + p.pixels.size());
-    put32(file, 0);
-    put32(file, offset);
-    return file + header + table + p.pixels;
-}
-
 const QRgb red = qRgb(255, 0, 0), white = qRgb(255, 255, 255), blue = qRgb(0, 0, 255), black = qRgb(0, 0, 0);
 
 // Run-length files whose codes skip pixels: the skipped ones are colour index 0 (red here), the same
@@ -105,12 +45,12 @@ class RunLengthSkips : public testing::TestWithParam<SkipCase> {};
 
 TEST_P(RunLengthSkips, SkippedPixelsAreColourIndexZero) {
     const SkipCase &c = GetParam();
-    BitmapParts parts;
+    BitmapFields parts;
     parts.bits = c.bits;
     parts.compression = c.bits == 8 ? 1 : 2;
     parts.table = {red, white, blue};
     parts.pixels = QByteArray::fromHex(c.runs);
-    const QByteArray file = assemble(parts);
+    const QByteArray file = bitmapBytes(parts);
     const QImage first = decodeBitmap(file);
     ASSERT_EQ(first.size(), QSize(4, 2));
     const QString expected = QString::fromLatin1(c.expected);
@@ -193,14 +133,14 @@ class ShortData : public testing::TestWithParam<ShortCase> {};
 
 TEST_P(ShortData, IsNotValid) {
     const ShortCase &c = GetParam();
-    BitmapParts parts;
+    BitmapFields parts;
     parts.headerSize = c.headerSize;
     parts.bits = c.bits;
     if (c.bits <= 8)
         parts.table = {red, white};
     parts.pixels = QByteArray(c.rowBytes * parts.height - c.missing, '\x01');
     parts.offset = c.offset;
-    EXPECT_EQ(errorOf([&] { decodeBitmap(assemble(parts)); }), notValid);
+    EXPECT_EQ(errorOf([&] { decodeBitmap(bitmapBytes(parts)); }), notValid);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,12 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ShortCase> &info) { return std::string(info.param.name); });
 
 TEST(ColourTable, AnIndexBeyondTheTableIsBlackOnTheWindowAndInPrint) {
-    BitmapParts parts;
+    BitmapFields parts;
     parts.width = 4;
     parts.height = 1;
     parts.table = {white, white}; // indexes 2 to 255 are not in the file
     parts.pixels = QByteArray::fromHex("01050100");
-    const QImage picture = decodeBitmap(assemble(parts));
+    const QImage picture = decodeBitmap(bitmapBytes(parts));
     EXPECT_EQ(picture.pixel(1, 0) | 0xFF000000u, black);
     // What the window paints of it is what the conversion prints.
     QImage painted(picture.size(), QImage::Format_RGB32);
@@ -256,11 +196,11 @@ TEST(LargeFiles, AGigabyteFileWithASmallPictureIsReadNoFurtherThanItsPixels) {
 
 TEST(LargeFiles, AHeaderPromisingMoreThanTheFileHoldsIsRefusedUnread) {
     QTemporaryDir dir;
-    BitmapParts parts;
+    BitmapFields parts;
     parts.width = 8000;
     parts.height = 8000;
     parts.bits = 24; // 192 MB of pixel data that the file does not hold
-    const QString path = writeFile(dir.filePath(QStringLiteral("promise.bmp")), assemble(parts));
+    const QString path = writeFile(dir.filePath(QStringLiteral("promise.bmp")), bitmapBytes(parts));
     const long before = maxResidentKiB();
     EXPECT_EQ(errorOf([&] { loadPicture(path); }), notValid);
     EXPECT_LT(maxResidentKiB() - before, 64 * 1024);
