@@ -12,6 +12,8 @@
 #include "seriallink.h"
 #include "service/impacttest.h"
 
+#include "benchtiming.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -29,30 +31,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-template <class Work> double fastestNs(int runs, Work work) {
-    double best = 1e300;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = Clock::now();
-        work();
-        const std::chrono::duration<double, std::nano> spent = Clock::now() - start;
-        best = std::min(best, spent.count());
-    }
-    return best;
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr const char *sanitizer = "address sanitizer on";
-#else
-constexpr const char *sanitizer = "address sanitizer off";
-#endif
-#if defined(__OPTIMIZE__)
-constexpr const char *optimizer = "optimized";
-#else
-constexpr const char *optimizer = "not optimized";
-#endif
 
 unsigned sink = 0;
 
@@ -130,20 +108,15 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000) {
     return true;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // Writes a command from another thread, stamping its last byte, and measures until the log line is made
 // on the printer's thread.
 void latency(const char *what, Printer &printer, int fd, int rounds) {
     const QByteArray command = QByteArray::fromHex("1F1B1F950102031112133305");
-    std::atomic<Clock::time_point::rep> sent{0};
-    Clock::time_point logged;
+    std::atomic<BenchClock::time_point::rep> sent{0};
+    BenchClock::time_point logged;
     int lines = 0;
     const auto connection = QObject::connect(&printer, &Printer::logged, [&](const QString &) {
-        logged = Clock::now();
+        logged = BenchClock::now();
         ++lines;
     });
     std::vector<double> spans;
@@ -153,14 +126,14 @@ void latency(const char *what, Printer &printer, int fd, int rounds) {
             // All but the last byte first, so the span measured starts at the command's last byte.
             [[maybe_unused]] ssize_t head = ::write(fd, command.constData(), size_t(command.size() - 1));
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            sent = Clock::now().time_since_epoch().count();
+            sent = BenchClock::now().time_since_epoch().count();
             [[maybe_unused]] ssize_t tail = ::write(fd, command.constData() + command.size() - 1, 1);
         });
         const bool arrived = waitUntil([&] { return lines > before; });
         writer.join();
         if (!arrived)
             break;
-        const auto start = Clock::time_point(Clock::duration(sent.load()));
+        const auto start = BenchClock::time_point(BenchClock::duration(sent.load()));
         spans.push_back(std::chrono::duration<double, std::milli>(logged - start).count());
     }
     QObject::disconnect(connection);
@@ -182,7 +155,7 @@ int main(int argc, char **argv) {
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QGuiApplication application(argc, argv);
     setControlCharacters();
-    std::printf("build of this figure: %s, %s\n", optimizer, sanitizer);
+    std::printf("build of this figure: %s, %s\n", optimizerState, sanitizerState);
 
     ImpactTestSettings impact;
     impact.last = 400;

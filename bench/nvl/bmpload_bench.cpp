@@ -5,15 +5,14 @@
 
 #include "nvl/bmpload.h"
 
-#include <QElapsedTimer>
+#include "benchtiming.h"
+
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtEndian>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <limits>
 
 namespace {
 
@@ -63,14 +62,7 @@ QByteArray bitmapFile(int bits, bool runLength) {
 // Fastest of the rounds, in ms.
 double bestMs(const std::function<qint64()> &pass) {
     volatile qint64 sink = 0;
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        sink = sink + pass();
-        best = std::min(best, timer.nsecsElapsed());
-    }
-    return static_cast<double>(best) / 1e6;
+    return fastestNs(rounds, [&] { sink = sink + pass(); }) / 1e6;
 }
 
 QByteArray readAll(const QString &path) {

@@ -4,12 +4,11 @@
 
 #include "nvl/raster.h"
 
-#include <QElapsedTimer>
+#include "benchtiming.h"
+
 #include <QImage>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <limits>
 
 namespace {
 
@@ -28,14 +27,7 @@ QImage trueColourPicture() {
 // Fastest of the rounds, in ns per pixel.
 double nsPerPixel(const std::function<unsigned()> &pass) {
     volatile unsigned sink = 0;
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        sink = sink + pass();
-        best = std::min(best, timer.nsecsElapsed());
-    }
-    return static_cast<double>(best) / (width * height);
+    return fastestNs(rounds, [&] { sink = sink + pass(); }) / (width * height);
 }
 
 // The floor: every pixel of the picture read once, as the conversion must read it.

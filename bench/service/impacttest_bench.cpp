@@ -3,39 +3,15 @@
 #include "core/controlchars.h"
 #include "service/impacttest.h"
 
-#include <algorithm>
-#include <chrono>
+#include "benchtiming.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int runs = 2000;
-
-// The fastest of the runs, in nanoseconds: the least disturbed by the rest of the machine.
-template <class Work> double fastestNs(Work work) {
-    double best = 1e300;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = Clock::now();
-        work();
-        const std::chrono::duration<double, std::nano> spent = Clock::now() - start;
-        best = std::min(best, spent.count());
-    }
-    return best;
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr const char *sanitizer = "address sanitizer on";
-#else
-constexpr const char *sanitizer = "address sanitizer off";
-#endif
-#if defined(__OPTIMIZE__)
-constexpr const char *optimizer = "optimized";
-#else
-constexpr const char *optimizer = "not optimized";
-#endif
 
 } // namespace
 
@@ -52,18 +28,18 @@ int main() {
 
     unsigned checksum = 0;
     const QByteArray sample = impactTestCommand(settings);
-    const double buildNs = fastestNs([&] {
+    const double buildNs = fastestNs(runs, [&] {
         const QByteArray stream = impactTestCommand(settings);
         checksum += static_cast<unsigned char>(stream[stream.size() / 2]);
     });
 
     std::vector<char> floor(static_cast<size_t>(sample.size()));
-    const double memsetNs = fastestNs([&] {
+    const double memsetNs = fastestNs(runs, [&] {
         std::memset(floor.data(), 0x01 + (checksum & 1), floor.size());
         checksum += static_cast<unsigned char>(floor[floor.size() / 2]);
     });
 
-    std::printf("build of this figure: %s, %s\n", optimizer, sanitizer);
+    std::printf("build of this figure: %s, %s\n", optimizerState, sanitizerState);
     std::printf("impact test stream, lines 0 to 400: %lld bytes (capacity %lld: %s)\n",
                 static_cast<long long>(sample.size()), static_cast<long long>(sample.capacity()),
                 sample.capacity() == sample.size() ? "one allocation of the final size" : "over-allocated");
