@@ -63,10 +63,13 @@ int KQNetConnection::open(const char *address, std::uint16_t targetPort, int con
                 err = pending != 0 ? pending : err;
             }
         }
-        if (err != 0) {
+        // A reset answers only a connection that was made: the printer accepted and dropped it at once.
+        // That is a failed send, as when the reset comes a moment later, not a failed connect.
+        if (err != 0 && err != ECONNRESET) {
             ::close(opened);
             return err;
         }
+        droppedError = err;
     }
     fd = opened;
     sendTimeoutMs = std::max(0, sendTimeout) * 1000;
@@ -78,6 +81,8 @@ int KQNetConnection::send(const char *data, std::int64_t length) {
         return EBADF;
     if (length < 0)
         return EINVAL;
+    if (droppedError != 0)
+        return droppedError;
     const QDeadlineTimer deadline(sendTimeoutMs);
     for (std::int64_t sent = 0; sent < length;) {
         const ssize_t n = ::send(fd, data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
@@ -137,6 +142,7 @@ void KQNetConnection::close() {
     if (fd >= 0)
         ::close(fd);
     fd = -1;
+    droppedError = 0;
 }
 
 void KQNetSetPortForTesting(std::uint16_t testPort) {

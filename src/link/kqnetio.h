@@ -26,6 +26,7 @@ class KQNetConnection {
   private:
     int fd = -1;
     int sendTimeoutMs = 0;
+    int droppedError = 0; // the printer reset the connection as it opened: the first send reports it
 };
 
 // The printers' raw printing port.

@@ -166,9 +166,9 @@ TEST_F(KqctlProgram, APrinterThatResetsTheConnectionFailsTheSend) {
         runKqctl({QStringLiteral("-H"), loopback(resetting), QStringLiteral("codepage-print")});
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_FALSE(run.errLines().isEmpty());
-    // The reset may come before or after the connection counts as open.
-    EXPECT_TRUE(run.errLines().first().startsWith(loopback(resetting) + QStringLiteral(": ")));
-    EXPECT_TRUE(run.errLines().first().endsWith(QStringLiteral("connection reset by peer")))
+    // However early the reset comes, the connection was made: it is the send that failed.
+    EXPECT_EQ(run.errLines().first(),
+              loopback(resetting) + QStringLiteral(": send failed: connection reset by peer"))
         << run.err.toStdString();
 }
 
