@@ -24,6 +24,13 @@ NetPrinter::NetPrinter(Mode mode) : mode(mode) {
         ::close(listener); // the port is free again: connections to it are refused
         listener = -1;
     } else {
+        if (mode != Mode::Record) {
+            // The smallest receive buffer (inherited by accepted connections): a send larger than it can
+            // never be acknowledged in full by a printer that drops the connection unread, however late
+            // this thread gets to accept it.
+            const int smallest = 1;
+            ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &smallest, sizeof smallest);
+        }
         if (::listen(listener, 8) != 0)
             throw std::runtime_error("cannot listen");
         startCollecting(listener, [this] { serveOne(); });
