@@ -1,6 +1,8 @@
 #include "bytecollector.h"
 
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 ByteCollector::~ByteCollector() {
@@ -9,6 +11,10 @@ ByteCollector::~ByteCollector() {
 
 void ByteCollector::startCollecting(int fd, std::function<void()> onReadable) {
     collector = std::thread([this, fd, onReadable = std::move(onReadable)] {
+        // The program reads replies 30 ms after its request: on a loaded machine the printer must still be
+        // scheduled in time. Real-time priority where the test may have it (root in CI), else as it is.
+        const sched_param prompt{1};
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &prompt);
         for (;;) {
             {
                 std::lock_guard<std::mutex> lock(mutex);
