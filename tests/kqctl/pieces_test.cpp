@@ -75,7 +75,7 @@ TEST(KqctlTargets, HostAddressesTakePort9100UnlessGiven) {
         QString text;
         QString name;
         quint16 port;
-    } good[] = {{QStringLiteral("10.0.0.7"), QStringLiteral("10.0.0.7"), 9100},
+    } good[] = {{QStringLiteral("127.0.0.7"), QStringLiteral("127.0.0.7"), 9100},
                 {QStringLiteral("printer-2.shop:9101"), QStringLiteral("printer-2.shop"), 9101},
                 {QStringLiteral(" 127.0.0.1:1 "), QStringLiteral("127.0.0.1"), 1}};
     for (const auto &g : good) {
@@ -87,7 +87,7 @@ TEST(KqctlTargets, HostAddressesTakePort9100UnlessGiven) {
         EXPECT_EQ(target->label(), QStringLiteral("%1:%2").arg(g.name).arg(g.port));
     }
     for (const char *bad :
-         {"", "10.0.0.7:", "10.0.0.7:0", "10.0.0.7:65536", "a b", "[::1]:9100", "host:port"}) {
+         {"", "127.0.0.7:", "127.0.0.7:0", "127.0.0.7:65536", "a b", "[::1]:9100", "host:port"}) {
         error.clear();
         EXPECT_FALSE(hostTarget(QString::fromLatin1(bad), &error)) << bad;
         EXPECT_FALSE(error.isEmpty()) << bad;
