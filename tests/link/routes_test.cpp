@@ -2,6 +2,7 @@
 #include "link/comport.h"
 #include "link/outputfile.h"
 #include "link/printerlink.h"
+#include "linktest.h"
 #include "support/deviceprinter.h"
 #include "support/errortext.h"
 #include "support/messagerecorder.h"
@@ -24,18 +25,7 @@ PortChoice port(int index, const QString &name, const QString &rate = QStringLit
     return PortChoice{index, name, rate, QString()};
 }
 
-class Routes : public ::testing::Test {
-  protected:
-    // True when every byte was delivered.
-    bool delivered(const QByteArray &bytes, const PortChoice &choice) {
-        return sendBytes(bytes, choice, {cp, file}).delivered();
-    }
-
-    TestEnvironment environment;
-    MessageRecorder recorder;
-    TComPort cp;
-    OutputFile file;
-};
+class Routes : public LinkTest {};
 
 TEST_F(Routes, SerialRouteDeliversEveryByteAtTheChosenRate) {
     PtyPrinter printer(environment, QStringLiteral("COM3"));

@@ -4,6 +4,7 @@
 #include "link/comport.h"
 #include "link/outputfile.h"
 #include "link/printerlink.h"
+#include "linktest.h"
 #include "nvl/hexfile.h"
 #include "shared/sharedstate.h"
 #include "support/messagerecorder.h"
@@ -70,7 +71,7 @@ class Fifo {
     std::thread drain;
 };
 
-class Stalls : public ::testing::Test {
+class Stalls : public LinkTest {
   protected:
     void SetUp() override {
         file.setStallTimeoutMs(shortStallMs);
@@ -78,13 +79,6 @@ class Stalls : public ::testing::Test {
         cp.setStallTimeoutMs(shortStallMs);
     }
     void TearDown() override { OutFile.setStallTimeoutMs(OutputFile::defaultStallTimeoutMs); }
-    bool delivered(const QByteArray &bytes, const PortChoice &choice) {
-        return sendBytes(bytes, choice, {cp, file}).delivered();
-    }
-    TestEnvironment environment;
-    MessageRecorder recorder;
-    TComPort cp;
-    OutputFile file;
 };
 
 TEST(StallTime, TheProgramWaitsTenSecondsForADeviceThatTakesNothing) {
@@ -162,20 +156,13 @@ TEST_F(Stalls, SerialPrinterThatKeepsTakingBytesSlowlyIsNeverCutOff) {
 }
 
 // Where no file may ever be created: a private folder stands in for /dev.
-class DeviceFolderGuard : public ::testing::Test {
+class DeviceFolderGuard : public LinkTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(QDir().mkpath(devices));
         setDeviceFolderForTesting(devices);
     }
     void TearDown() override { setDeviceFolderForTesting(QStringLiteral("/dev")); }
-    bool delivered(const QByteArray &bytes, const PortChoice &choice) {
-        return sendBytes(bytes, choice, {cp, file}).delivered();
-    }
-    TestEnvironment environment;
-    MessageRecorder recorder;
-    TComPort cp;
-    OutputFile file;
     const QString devices = environment.path(QStringLiteral("dev"));
 };
 
