@@ -2,14 +2,14 @@
 // loop of the same bytes (the floor), and the latency from the last byte of a command on a link to its
 // log line.
 #include "core/controlchars.h"
-#include "decoder.h"
-#include "machine.h"
-#include "networklink.h"
+#include "kqprinter/decoder/decoder.h"
+#include "kqprinter/decoder/machine.h"
+#include "kqprinter/decoder/paper.h"
+#include "kqprinter/links/networklink.h"
+#include "kqprinter/links/printer.h"
+#include "kqprinter/links/seriallink.h"
 #include "nvl/nvlogo.h"
 #include "nvl/raster.h"
-#include "paper.h"
-#include "printer.h"
-#include "seriallink.h"
 #include "service/impacttest.h"
 
 #include "benchtiming.h"

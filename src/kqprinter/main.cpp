@@ -1,10 +1,10 @@
 // kqprinter: a virtual printer of the line kqsetup configures. It takes commands over a pseudo-terminal
 // (COM), a FIFO (LPT) and raw TCP, logs what each means, keeps the printer's settings and paper, and
 // answers status requests.
-#include "links.h"
-#include "options.h"
-#include "printer.h"
-#include "printerwindow.h"
+#include "kqprinter/links/links.h"
+#include "kqprinter/links/options.h"
+#include "kqprinter/links/printer.h"
+#include "kqprinter/window/printerwindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // A stream cut anywhere reads the same: in the decoder, and over a pseudo-terminal and TCP.
 #include "decoderharness.h"
-#include "devicemapentry.h"
-#include "networklink.h"
-#include "printer.h"
-#include "seriallink.h"
+#include "kqprinter/links/devicemapentry.h"
+#include "kqprinter/links/networklink.h"
+#include "kqprinter/links/printer.h"
+#include "kqprinter/links/seriallink.h"
 #include "streams.h"
 #include "support/gtestqt.h"
 #include "support/testenvironment.h"

@@ -1,7 +1,7 @@
 // The printer's window: the settings with the changed ones highlighted, the log, the paper and the status
 // selector that changes what the printer answers.
-#include "printer.h"
-#include "printerwindow.h"
+#include "kqprinter/links/printer.h"
+#include "kqprinter/window/printerwindow.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "printerwindow.h"
 
-#include "printer.h"
+#include "kqprinter/links/printer.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

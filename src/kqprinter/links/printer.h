@@ -1,8 +1,8 @@
 #pragma once
 
-#include "decoder.h"
-#include "machine.h"
-#include "paper.h"
+#include "kqprinter/decoder/decoder.h"
+#include "kqprinter/decoder/machine.h"
+#include "kqprinter/decoder/paper.h"
 
 #include <QObject>
 #include <memory>

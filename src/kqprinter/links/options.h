@@ -1,6 +1,6 @@
 #pragma once
 
-#include "machine.h"
+#include "kqprinter/decoder/machine.h"
 #include "seriallink.h"
 
 #include <QHostAddress>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "decoder.h"
 #include "devicemapentry.h"
+#include "kqprinter/decoder/decoder.h"
 
 #include <QObject>
 #include <QSocketNotifier>
