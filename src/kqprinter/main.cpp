@@ -7,6 +7,7 @@
 #include "kqprinter/window/printerwindow.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -32,13 +33,21 @@ bool hasDisplay() {
 
 int main(int argc, char **argv) {
     QStringList arguments;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     Options options;
     QString error;
-    if (!parseOptions(arguments, &options, &error)) {
-        QTextStream(stderr) << "kqprinter: " << error << "\n" << usage();
-        return 2;
+    const Parsed parsed = parseOptions(arguments, &options, &error);
+    if (parsed != Parsed::Run) {
+        // The help text needs an application object; no window is shown.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QCoreApplication application(argc, argv);
+        if (parsed == Parsed::Error) {
+            QTextStream(stderr) << "kqprinter: " << error << "\n" << helpText();
+            return 2;
+        }
+        QTextStream(stdout) << (parsed == Parsed::Help ? helpText() : versionText());
+        return 0;
     }
     options.window = options.window && hasDisplay();
     if (!options.window && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -142,6 +142,31 @@ TEST_F(Program, AnEntryInUseIsNeitherTakenNorRemoved) {
     EXPECT_EQ(QFileInfo(entry("com5")).symLinkTarget(), "/dev/null");
 }
 
+TEST_F(Program, HelpVersionAndUsageErrorsWithoutWindowOrLinks) {
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char *out, *err;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "Usage: kqprinter [options]", ""},
+        {{"--version"}, 0, "kqprinter 1.", ""},
+        {{"--com", "3", "--status", "busy"},
+         2,
+         "",
+         "kqprinter: bad value for --status: busy\nUsage: kqprinter"},
+    };
+    for (const Case &c : cases) {
+        QProcess process;
+        process.start(KQPRINTER_BINARY, c.arguments);
+        ASSERT_TRUE(process.waitForFinished(5000));
+        EXPECT_EQ(process.exitCode(), c.exitCode) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(process.readAllStandardOutput().startsWith(c.out)) << c.out;
+        EXPECT_TRUE(process.readAllStandardError().startsWith(c.err)) << c.err;
+    }
+    EXPECT_FALSE(QFileInfo(entry("com3")).isSymLink());
+}
+
 TEST_F(Program, XoffHoldsASenderWithFlowControlUntilXon) {
     PrinterProcess printer;
     ASSERT_TRUE(

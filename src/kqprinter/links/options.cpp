@@ -3,64 +3,124 @@
 #include "networklink.h"
 #include "printer.h"
 
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
 namespace {
 
-bool portNumber(const QString &text, int *number) {
-    bool ok = false;
-    *number = text.toInt(&ok);
-    return ok && *number >= 1 && *number <= 99;
+struct OptionSet {
+    QCommandLineOption listen{QStringLiteral("listen"),
+                              QStringLiteral("Raw TCP printing on ADDR:PORT (default 127.0.0.1:9100; port 0: "
+                                             "any free one), or off."),
+                              QStringLiteral("ADDR:PORT|off")};
+    QCommandLineOption com{
+        QStringLiteral("com"),
+        QStringLiteral("A serial port: a pseudo-terminal linked into the device map as comN. "
+                       "May be repeated."),
+        QStringLiteral("N")};
+    QCommandLineOption lpt{
+        QStringLiteral("lpt"),
+        QStringLiteral("A parallel port: a FIFO linked into the device map as lptN. May be "
+                       "repeated."),
+        QStringLiteral("N")};
+    QCommandLineOption out{QStringLiteral("out"),
+                           QStringLiteral("Write state.json, the receipts and the stored pictures into DIR."),
+                           QStringLiteral("DIR")};
+    QCommandLineOption status{QStringLiteral("status"),
+                              QStringLiteral("The status answer: online (default), offline or none."),
+                              QStringLiteral("online|offline|none")};
+    QCommandLineOption xoffAfter{QStringLiteral("xoff-after"),
+                                 QStringLiteral("On serial links, send XOFF once a job brought BYTES."),
+                                 QStringLiteral("BYTES")};
+    QCommandLineOption xoffHold{QStringLiteral("xoff-hold"),
+                                QStringLiteral("How long XOFF is held, in milliseconds (default 2000)."),
+                                QStringLiteral("MS")};
+    QCommandLineOption noWindow{
+        QStringLiteral("no-window"),
+        QStringLiteral("Print the log on standard output instead of showing the window.")};
+};
+
+void setUp(QCommandLineParser &parser, const OptionSet &set) {
+    parser.setApplicationDescription(
+        QStringLiteral("A virtual receipt printer: logs, keeps and renders what it is sent over serial, "
+                       "parallel and TCP links, and answers status requests."));
+    parser.addOptions(
+        {set.listen, set.com, set.lpt, set.out, set.status, set.xoffAfter, set.xoffHold, set.noWindow});
+    parser.addHelpOption();
+    parser.addVersionOption();
+}
+
+bool portNumbers(const QStringList &values, QList<int> *numbers) {
+    for (const QString &value : values) {
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        if (!ok || number < 1 || number > 99 || numbers->contains(number))
+            return false;
+        *numbers << number;
+    }
+    return true;
 }
 
 } // namespace
 
-QString usage() {
-    return QStringLiteral(
-        "Usage: kqprinter [--listen ADDR:PORT|off] [--com N]... [--lpt N]... [--out DIR]\n"
-        "                 [--status online|offline|none] [--xoff-after BYTES] [--xoff-hold MS]\n"
-        "                 [--no-window]\n");
+Parsed parseOptions(const QStringList &arguments, Options *options, QString *error) {
+    const OptionSet set;
+    QCommandLineParser parser;
+    setUp(parser, set);
+    if (!parser.parse(arguments)) {
+        *error = parser.errorText();
+        return Parsed::Error;
+    }
+    if (parser.isSet(QStringLiteral("help")))
+        return Parsed::Help;
+    if (parser.isSet(QStringLiteral("version")))
+        return Parsed::Version;
+    if (!parser.positionalArguments().isEmpty()) {
+        *error = QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
+        return Parsed::Error;
+    }
+    const auto bad = [&](const QCommandLineOption &option, const QString &value) {
+        *error = QStringLiteral("bad value for --%1: %2").arg(option.names().first(), value);
+        return Parsed::Error;
+    };
+    if (parser.isSet(set.listen)) {
+        const QString value = parser.value(set.listen);
+        options->listen = value != QLatin1String("off");
+        if (options->listen && !NetworkLink::parseAddress(value, &options->address, &options->port))
+            return bad(set.listen, value);
+    }
+    if (!portNumbers(parser.values(set.com), &options->serialPorts))
+        return bad(set.com, parser.values(set.com).join(QLatin1Char(' ')));
+    if (!portNumbers(parser.values(set.lpt), &options->parallelPorts))
+        return bad(set.lpt, parser.values(set.lpt).join(QLatin1Char(' ')));
+    if (parser.isSet(set.out))
+        options->folder = parser.value(set.out);
+    if (parser.isSet(set.status) && !statusFromWord(parser.value(set.status), &options->status))
+        return bad(set.status, parser.value(set.status));
+    bool ok = true;
+    if (parser.isSet(set.xoffAfter)) {
+        options->serial.xoffAfter = parser.value(set.xoffAfter).toLongLong(&ok);
+        if (!ok || options->serial.xoffAfter <= 0)
+            return bad(set.xoffAfter, parser.value(set.xoffAfter));
+    }
+    if (parser.isSet(set.xoffHold)) {
+        options->serial.xoffHoldMs = parser.value(set.xoffHold).toInt(&ok);
+        if (!ok || options->serial.xoffHoldMs < 0)
+            return bad(set.xoffHold, parser.value(set.xoffHold));
+    }
+    options->window = !parser.isSet(set.noWindow);
+    return Parsed::Run;
 }
 
-bool parseOptions(const QStringList &arguments, Options *options, QString *error) {
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &option = arguments[i];
-        if (option == QLatin1String("--no-window")) {
-            options->window = false;
-            continue;
-        }
-        if (i + 1 >= arguments.size()) {
-            *error = QStringLiteral("unknown option or missing value: %1").arg(option);
-            return false;
-        }
-        const QString value = arguments[++i];
-        int number = 0;
-        bool ok = true;
-        if (option == QLatin1String("--listen")) {
-            options->listen = value != QLatin1String("off");
-            ok = !options->listen || NetworkLink::parseAddress(value, &options->address, &options->port);
-        } else if (option == QLatin1String("--com")) {
-            ok = portNumber(value, &number) && !options->serialPorts.contains(number);
-            options->serialPorts << number;
-        } else if (option == QLatin1String("--lpt")) {
-            ok = portNumber(value, &number) && !options->parallelPorts.contains(number);
-            options->parallelPorts << number;
-        } else if (option == QLatin1String("--out")) {
-            options->folder = value;
-        } else if (option == QLatin1String("--status")) {
-            ok = statusFromWord(value, &options->status);
-        } else if (option == QLatin1String("--xoff-after")) {
-            options->serial.xoffAfter = value.toLongLong(&ok);
-            ok = ok && options->serial.xoffAfter > 0;
-        } else if (option == QLatin1String("--xoff-hold")) {
-            options->serial.xoffHoldMs = value.toInt(&ok);
-            ok = ok && options->serial.xoffHoldMs >= 0;
-        } else {
-            *error = QStringLiteral("unknown option: %1").arg(option);
-            return false;
-        }
-        if (!ok) {
-            *error = QStringLiteral("bad value for %1: %2").arg(option, value);
-            return false;
-        }
-    }
-    return true;
+QString helpText() {
+    const OptionSet set;
+    QCommandLineParser parser;
+    setUp(parser, set);
+    QString text = parser.helpText();
+    text.replace(QRegularExpression(QStringLiteral("^Usage: \\S+")), QStringLiteral("Usage: kqprinter"));
+    return text;
+}
+
+QString versionText() {
+    return QStringLiteral("kqprinter %1\n").arg(QStringLiteral(KQPRINTER_VERSION));
 }

@@ -21,6 +21,11 @@ struct Options {
     bool window = true;
 };
 
-// Reads the arguments (without the program name); false with the reason in *error.
-bool parseOptions(const QStringList &arguments, Options *options, QString *error);
-QString usage();
+// What to do after reading the command line.
+enum class Parsed { Run, Help, Version, Error };
+
+// Reads the arguments (the program name first) into *options; for Error the reason is in *error.
+Parsed parseOptions(const QStringList &arguments, Options *options, QString *error);
+// The text of --help and --version; they need the application object.
+QString helpText();
+QString versionText();

@@ -1,0 +1,95 @@
+// kqprinter's command line: every option with its values, and what it refuses.
+#include "kqprinter/links/options.h"
+#include "support/gtestqt.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct OptionRow {
+    const char *name;
+    QStringList arguments;
+    Parsed parsed;
+    std::function<bool(const Options &)> check; // Run only
+    const char *error;                          // Error only: the start of the reason
+};
+
+class OptionTable : public ::testing::TestWithParam<OptionRow> {};
+
+TEST_P(OptionTable, ParsesAsExpected) {
+    const OptionRow &row = GetParam();
+    Options options;
+    QString error;
+    ASSERT_EQ(parseOptions(QStringList{"kqprinter"} + row.arguments, &options, &error), row.parsed)
+        << error.toStdString();
+    if (row.parsed == Parsed::Run) {
+        EXPECT_TRUE(row.check(options));
+    }
+    if (row.parsed == Parsed::Error) {
+        EXPECT_TRUE(error.startsWith(QLatin1String(row.error))) << error.toStdString();
+    }
+}
+
+const OptionRow optionRows[] = {
+    {"defaults",
+     {},
+     Parsed::Run,
+     [](const Options &o) {
+         return o.listen && o.address == QHostAddress::LocalHost && o.port == 9100 &&
+                o.serialPorts.isEmpty() && o.parallelPorts.isEmpty() && o.folder.isEmpty() &&
+                o.status == StatusAnswer::Online && o.serial.xoffAfter == 0 && o.serial.xoffHoldMs == 2000 &&
+                o.window;
+     },
+     nullptr},
+    {"every option",
+     {"--listen", "127.0.0.2:0", "--com", "3", "--com", "99", "--lpt", "1", "--out", "/tmp/x", "--status",
+      "offline", "--xoff-after", "100", "--xoff-hold", "0", "--no-window"},
+     Parsed::Run,
+     [](const Options &o) {
+         return o.listen && o.address == QHostAddress("127.0.0.2") && o.port == 0 &&
+                o.serialPorts == QList<int>{3, 99} && o.parallelPorts == QList<int>{1} &&
+                o.folder == "/tmp/x" && o.status == StatusAnswer::Offline && o.serial.xoffAfter == 100 &&
+                o.serial.xoffHoldMs == 0 && !o.window;
+     },
+     nullptr},
+    {"listen off", {"--listen", "off"}, Parsed::Run, [](const Options &o) { return !o.listen; }, nullptr},
+    {"IPv6 listen",
+     {"--listen=[::1]:9101"},
+     Parsed::Run,
+     [](const Options &o) { return o.address == QHostAddress::LocalHostIPv6 && o.port == 9101; },
+     nullptr},
+    {"status none",
+     {"--status", "none"},
+     Parsed::Run,
+     [](const Options &o) { return o.status == StatusAnswer::None; },
+     nullptr},
+    {"help", {"--help"}, Parsed::Help, nullptr, nullptr},
+    {"short help", {"-h"}, Parsed::Help, nullptr, nullptr},
+    {"version", {"--version"}, Parsed::Version, nullptr, nullptr},
+    {"unknown option", {"--colour"}, Parsed::Error, nullptr, "Unknown option 'colour'"},
+    {"missing value", {"--com"}, Parsed::Error, nullptr, "Missing value after '--com'"},
+    {"stray argument", {"3"}, Parsed::Error, nullptr, "unexpected argument: 3"},
+    {"bad address", {"--listen", "localhost"}, Parsed::Error, nullptr, "bad value for --listen: localhost"},
+    {"port too large", {"--listen", "127.0.0.1:65536"}, Parsed::Error, nullptr, "bad value for --listen"},
+    {"com zero", {"--com", "0"}, Parsed::Error, nullptr, "bad value for --com: 0"},
+    {"com twice", {"--com", "3", "--com", "3"}, Parsed::Error, nullptr, "bad value for --com: 3 3"},
+    {"lpt 100", {"--lpt", "100"}, Parsed::Error, nullptr, "bad value for --lpt: 100"},
+    {"bad status", {"--status", "busy"}, Parsed::Error, nullptr, "bad value for --status: busy"},
+    {"xoff after zero", {"--xoff-after", "0"}, Parsed::Error, nullptr, "bad value for --xoff-after: 0"},
+    {"negative hold", {"--xoff-hold", "-1"}, Parsed::Error, nullptr, "bad value for --xoff-hold: -1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Options, OptionTable, ::testing::ValuesIn(optionRows),
+                         rowName<::testing::TestParamInfo<OptionRow>>);
+
+TEST(OptionHelp, NamesEveryOptionAndTheProgram) {
+    const QString help = helpText();
+    EXPECT_TRUE(help.startsWith("Usage: kqprinter [options]")) << help.toStdString();
+    for (const char *option : {"--listen <ADDR:PORT|off>", "--com <N>", "--lpt <N>", "--out <DIR>",
+                               "--status <online|offline|none>", "--xoff-after <BYTES>", "--xoff-hold <MS>",
+                               "--no-window", "--help", "--version"})
+        EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
+    EXPECT_TRUE(versionText().startsWith("kqprinter 1."));
+}
+
+} // namespace
