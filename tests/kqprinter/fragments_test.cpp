@@ -69,6 +69,68 @@ TEST(Fragments, EverySplitPointAndSingleBytesReadAsTheWhole) {
     EXPECT_EQ(bytewise.texts(), expected);
 }
 
+// Streams whose decoding once depended on where a read ended.
+struct SplitRow {
+    const char *name;
+    QByteArray stream;
+    qsizetype firstRead;
+    qint64 jobLimit;
+    const char *shown;  // a log line the whole stream gives
+    QByteArray replies; // what it answers
+};
+
+class SplitTable : public ::testing::TestWithParam<SplitRow> {};
+
+TEST_P(SplitTable, TheSplitReadsAsTheWhole) {
+    const SplitRow &row = GetParam();
+    DecoderHarness whole(QStringLiteral("NET"), QString(), row.jobLimit);
+    whole.job(row.stream);
+    EXPECT_TRUE(whole.texts().contains(QString::fromUtf8(row.shown)))
+        << whole.texts().join('\n').toStdString();
+    EXPECT_EQ(whole.replies, row.replies);
+    DecoderHarness split(QStringLiteral("NET"), QString(), row.jobLimit);
+    split.decoder.feed(QByteArrayView(row.stream).first(row.firstRead));
+    split.decoder.feed(QByteArrayView(row.stream).sliced(row.firstRead));
+    split.decoder.finish();
+    EXPECT_EQ(split.texts(), whole.texts());
+    EXPECT_EQ(split.replies, whole.replies);
+    EXPECT_EQ(split.machine.state.settings(), whole.machine.state.settings());
+    EXPECT_EQ(split.machine.receiptsCut(), whole.machine.receiptsCut());
+    EXPECT_EQ(split.paper.preview(), whole.paper.preview());
+}
+
+const SplitRow splitRows[] = {
+    // The amount holds at most 64 characters: a CR further on does not swallow the status request.
+    {"LED amount longer than the display",
+     QByteArray::fromHex("1B5141") + QByteArray(64, '1') + QByteArray::fromHex("1004010D"), 10,
+     Parser::defaultJobLimit, "NET   10 04 01  status request DLE EOT 1: answered 12 (on line)",
+     QByteArray::fromHex("12")},
+    // A read ending after 256 text bytes, the last the first half of a Chinese character.
+    {"Chinese character across a read",
+     QByteArray(255, 'A') + QByteArray::fromHex("B0A1") + "\n",
+     256,
+     Parser::defaultJobLimit,
+     "NET   B0 A1  text: \"\u554A\"",
+     {}},
+    // A read ending exactly at the job limit, the next one bringing more.
+    {"read ending at the job limit",
+     QByteArray(1000, 'A') + "BBBB",
+     1000,
+     1000,
+     "NET   job limit of 1000 bytes reached: the rest of the job is discarded",
+     {}},
+    // A receipt is cut where it reaches the paper limit, not where a read ends.
+    {"receipt at the paper limit",
+     QByteArray::fromHex("1B4AFF").repeated(240),
+     301,
+     Parser::defaultJobLimit,
+     "PAPER  receipt reached 60000 dots without a cut: cut (receipt-001.png)",
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fragments, SplitTable, ::testing::ValuesIn(splitRows),
+                         rowName<::testing::TestParamInfo<SplitRow>>);
+
 class LinkFragments : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -2,6 +2,7 @@
 
 #include "hexview.h"
 #include "machine.h"
+#include "paper.h"
 #include "rules.h"
 
 namespace {
@@ -71,6 +72,16 @@ void Decoder::handle(const Unit &unit) {
     }
     if (onLine)
         onLine(line);
+    // Checked after every unit, so a long receipt is cut at the same place however the bytes arrive.
+    const Paper *paper = machine.paper();
+    if (paper && paper->full()) {
+        const QString file = machine.cut();
+        if (onLine)
+            onLine(LogLine{QStringLiteral("PAPER"), QString(),
+                           QStringLiteral("receipt reached %1 dots without a cut: cut (%2)")
+                               .arg(Paper::maximumLength)
+                               .arg(file)});
+    }
 }
 
 void Decoder::feed(QByteArrayView data) {

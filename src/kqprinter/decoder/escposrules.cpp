@@ -178,11 +178,13 @@ QString ledIndicator(QByteArrayView bytes, Machine &machine) {
 constexpr int ledTextLimit = 64;
 
 qint64 ledTextExtent(QByteArrayView bytes) {
-    // The amount runs to CR; a display this small never takes more than ledTextLimit characters.
-    const qsizetype end = bytes.indexOf('\r', 3);
+    // The amount runs to CR; a display this small never takes more than ledTextLimit characters, so a CR
+    // further on is not looked for (it would make the length depend on how much has arrived).
+    const qsizetype cap = 3 + ledTextLimit;
+    const qsizetype end = bytes.first(qMin(bytes.size(), cap + 1)).indexOf('\r', 3);
     if (end >= 0)
         return end + 1;
-    return bytes.size() >= 3 + ledTextLimit ? 3 + ledTextLimit : bytes.size() + 1;
+    return bytes.size() > cap ? cap : bytes.size() + 1;
 }
 
 QString ledText(QByteArrayView bytes, Machine &machine) {

@@ -1,19 +1,23 @@
 #include "parser.h"
 
+#include <utility>
+
 namespace {
 
 bool isText(char byte) {
     return static_cast<unsigned char>(byte) >= 0x20;
 }
 
-// The length of a text unit of at most limit bytes that does not end inside a two-byte character.
+// The length of a text unit of at most limit bytes that does not end inside a two-byte character. It
+// depends on the first limit bytes alone, so a run cut short by the end of a read is cut the same way.
 qsizetype textCut(QByteArrayView text, qsizetype limit) {
-    if (text.size() <= limit)
-        return text.size();
+    const qsizetype end = qMin(text.size(), limit);
     qsizetype i = 0;
-    while (i < limit)
+    while (i < end)
         i += static_cast<unsigned char>(text[i]) >= 0x81 ? 2 : 1;
-    return i > limit ? limit - 1 : limit;
+    if (i > limit)
+        return limit - 1;
+    return qMin(i, text.size());
 }
 
 } // namespace
@@ -42,8 +46,11 @@ void Parser::feedPending(QByteArrayView data, qsizetype &position, const Sink &s
         return;
     }
     if (match.kind == Match::Command && match.length <= pending.size()) {
-        sink(Unit{Unit::Command, match.rule, QByteArrayView(pending).first(match.length)});
-        pending.clear();
+        // A command may learn its end from a byte after it (an amount without its CR): that byte is
+        // the next unit's.
+        const QByteArray held = std::exchange(pending, QByteArray());
+        sink(Unit{Unit::Command, match.rule, QByteArrayView(held).first(match.length)});
+        process(QByteArrayView(held).sliced(match.length), sink);
         return;
     }
     if (match.kind == Match::Unknown) {
@@ -59,18 +66,7 @@ void Parser::feedPending(QByteArrayView data, qsizetype &position, const Sink &s
         feedPending(data, position, sink);
 }
 
-void Parser::feed(QByteArrayView data, const Sink &sink) {
-    const qint64 room = limit - received;
-    const bool overLimit = data.size() > room;
-    if (overLimit) {
-        if (room <= 0) {
-            discarded += data.size();
-            return;
-        }
-        discarded += data.size() - room;
-        data = data.first(room);
-    }
-    received += data.size();
+void Parser::process(QByteArrayView data, const Sink &sink) {
     qsizetype position = 0;
     while (position < data.size()) {
         if (!pending.isEmpty()) {
@@ -106,8 +102,21 @@ void Parser::feed(QByteArrayView data, const Sink &sink) {
             break;
         }
     }
-    if (overLimit)
-        sink(Unit{Unit::Limit, nullptr, {}, 0});
+}
+
+void Parser::feed(QByteArrayView data, const Sink &sink) {
+    const qint64 room = qMax<qint64>(limit - received, 0);
+    const qint64 excess = data.size() - room;
+    if (excess > 0)
+        data = data.first(room);
+    received += data.size();
+    process(data, sink);
+    if (excess > 0) {
+        // Said once, when the first byte past the limit arrives, whichever read brings it.
+        if (discarded == 0)
+            sink(Unit{Unit::Limit, nullptr, {}, 0});
+        discarded += excess;
+    }
 }
 
 void Parser::finish(const Sink &sink) {

@@ -35,6 +35,8 @@ class Parser {
     qsizetype pendingBytes() const { return pending.size(); }
 
   private:
+    // Splits bytes within the job limit into units.
+    void process(QByteArrayView data, const Sink &sink);
     void feedPending(QByteArrayView data, qsizetype &position, const Sink &sink);
     qsizetype emitText(QByteArrayView text, bool ended, const Sink &sink);
 

@@ -48,12 +48,6 @@ void Printer::note(const QString &link, const QString &text) {
 }
 
 void Printer::settle() {
-    if (roll.full()) {
-        const QString file = device.cut();
-        note(QStringLiteral("PAPER"), QStringLiteral("receipt reached %1 dots without a cut: cut (%2)")
-                                          .arg(Paper::maximumLength)
-                                          .arg(file));
-    }
     if (device.state.dirty)
         writeState();
     if (paperMoved) {

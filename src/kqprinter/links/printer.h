@@ -19,7 +19,7 @@ class Printer : public QObject {
     Paper &paper() { return roll; }
     // A decoder for a link, its lines going to this printer's log.
     std::unique_ptr<Decoder> decoder(const QString &link);
-    // After a link fed its decoder: writes state.json when it changed, cuts an overlong receipt.
+    // After a link fed its decoder: writes state.json when it changed and tells the watchers.
     void settle();
     void setStatus(StatusAnswer answer);
     // Reports something that is no command (a link opened, flow control) in the log.
