@@ -9,6 +9,7 @@
 #include "support/gtestqt.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -130,5 +131,47 @@ TEST_F(Rendering, UpsideDownPrintingTurnsEachStripHalfRound) {
                 ASSERT_EQ(black(receipt, x, y), QPoint(x, y) == dot) << upsideDown << ": " << x << "," << y;
     }
 }
+
+// Commands that would print past the paper limit: the receipt ends at the limit, is cut and said so.
+struct OverlongRow {
+    const char *name;
+    QByteArray stream;
+};
+
+class Overlong : public ::testing::TestWithParam<OverlongRow> {};
+
+QByteArray tallLogo() {
+    // 64 × 30008 dots, printed at double height: 60016 dots.
+    const int widthBytes = 8, heightBytes = 3751;
+    QByteArray logo = QByteArray::fromHex("1C7101") + char(widthBytes) + char(0) + char(heightBytes & 0xFF) +
+                      char(heightBytes >> 8);
+    return logo + QByteArray(widthBytes * heightBytes * 8, '\x5A') + QByteArray::fromHex("1C700103");
+}
+
+TEST_P(Overlong, TheReceiptStopsAtTheLimitAndIsCut) {
+    QTemporaryDir receipts;
+    DecoderHarness printer(QStringLiteral("NET"), receipts.path());
+    printer.job(GetParam().stream);
+    EXPECT_TRUE(printer.texts().contains(
+        QStringLiteral("PAPER  receipt reached %1 dots without a cut: cut (receipt-001.png)")
+            .arg(Paper::maximumLength)));
+    EXPECT_EQ(printer.machine.receiptsCut(), 1);
+    // Its size from the PNG header: decoding it whole would pass the image reader's allocation limit.
+    QImageReader receipt(QDir(receipts.path()).filePath(QStringLiteral("receipt-001.png")));
+    EXPECT_EQ(receipt.format(), "png");
+    EXPECT_EQ(receipt.size(), QSize(Paper::width, Paper::maximumLength));
+    EXPECT_TRUE(printer.paper.isEmpty());
+}
+
+const OverlongRow overlongRows[] = {
+    {"line feeds of 255 dots", QByteArray::fromHex("1B33FF1B64FF")},
+    {"a tall logo at double height", tallLogo()},
+    {"a raster image taller than the limit",
+     QByteArray::fromHex("1D7630000100") + char(0x61) + char(0xEA) + QByteArray(0xEA61, '\xFF')},
+    {"lines of text", QByteArray::fromHex("1B33FF") + QByteArray("x\n").repeated(236)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rendering, Overlong, ::testing::ValuesIn(overlongRows),
+                         rowName<::testing::TestParamInfo<OverlongRow>>);
 
 } // namespace

@@ -23,20 +23,74 @@ QImage toDots(const QImage &picture) {
     return picture.convertToFormat(QImage::Format_Mono, dotColours, Qt::ThresholdDither | Qt::MonoOnly);
 }
 
-QImage whiteStrip(int height) {
-    QImage strip(Paper::width, height, QImage::Format_RGB32);
-    strip.fill(Qt::white);
+// A strip of paper, one bit per dot, all white.
+QImage blankStrip(int height) {
+    QImage strip(Paper::width, height, QImage::Format_Mono);
+    strip.setColorTable(dotColours);
+    strip.fill(0);
     return strip;
 }
 
-} // namespace
-
-QImage Paper::scaled(const QImage &dots, int scaleX, int scaleY) {
-    if (scaleX == 1 && scaleY == 1)
-        return dots;
-    return dots.scaled(dots.width() * scaleX, dots.height() * scaleY, Qt::IgnoreAspectRatio,
-                       Qt::FastTransformation);
+QImage monoDots(const QImage &dots) {
+    return dots.format() == QImage::Format_Mono && dots.colorTable() == dotColours ? dots : toDots(dots);
 }
+
+// The dots each scaleX by scaleY, only as far as maxWidth and maxHeight reach: a picture far larger than
+// the paper costs no more than the part that prints.
+QImage scaledDots(const QImage &picture, int scaleX, int scaleY, int maxWidth, int maxHeight) {
+    const QImage dots = monoDots(picture);
+    const int width = int(qMin<qint64>(qint64(dots.width()) * scaleX, maxWidth));
+    const int height = int(qMin<qint64>(qint64(dots.height()) * scaleY, maxHeight));
+    if (width <= 0 || height <= 0)
+        return QImage();
+    QImage scaled(width, height, QImage::Format_Mono);
+    scaled.setColorTable(dotColours);
+    scaled.fill(0);
+    for (int y = 0; y < height; ++y) {
+        uchar *out = scaled.scanLine(y);
+        if (y % scaleY) {
+            std::memcpy(out, scaled.constScanLine(y - 1), size_t(scaled.bytesPerLine()));
+            continue;
+        }
+        const uchar *in = dots.constScanLine(y / scaleY);
+        if (scaleX == 1) {
+            std::memcpy(out, in, size_t((width + 7) / 8));
+            if (width % 8)
+                out[width / 8] &= uchar(0xFF00 >> (width % 8));
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            const int from = x / scaleX;
+            if (in[from >> 3] & (0x80 >> (from & 7)))
+                out[x >> 3] |= uchar(0x80 >> (x & 7));
+        }
+    }
+    return scaled;
+}
+
+// Prints the dots onto the strip with their top-left corner at x, y (x, y >= 0); what falls outside is
+// dropped.
+void drawDots(QImage &strip, const QImage &dots, int x, int y) {
+    const int stripBytes = strip.width() / 8;
+    const int bytes = (dots.width() + 7) / 8;
+    for (int row = 0; row < dots.height() && y + row < strip.height(); ++row) {
+        const uchar *in = dots.constScanLine(row);
+        uchar *out = strip.scanLine(y + row);
+        for (int i = 0; i < bytes; ++i) {
+            uchar byte = in[i];
+            if (i == bytes - 1 && dots.width() % 8)
+                byte &= uchar(0xFF00 >> (dots.width() % 8));
+            const int at = x + 8 * i, index = at >> 3, shift = at & 7;
+            if (index >= stripBytes)
+                break;
+            out[index] |= uchar(byte >> shift);
+            if (shift && index + 1 < stripBytes)
+                out[index + 1] |= uchar(byte << (8 - shift));
+        }
+    }
+}
+
+} // namespace
 
 QImage Paper::glyph(QChar character, const PrintMode &mode) {
     const Cell cell = mode.smallFont ? fontB : fontA;
@@ -97,7 +151,9 @@ void Paper::addText(const QString &text, const PrintMode &mode) {
 void Paper::addLineImage(const QImage &dots, int scaleX, int scaleY) {
     if (dots.isNull() || lineWidth >= width)
         return;
-    const QImage piece = scaled(dots, scaleX, scaleY);
+    const QImage piece = scaledDots(dots, scaleX, scaleY, width - lineWidth, maximumLength);
+    if (piece.isNull())
+        return;
     line.append(piece);
     lineWidth += piece.width();
 }
@@ -106,26 +162,24 @@ void Paper::printLine(const PrintMode &mode) {
     int height = 0;
     for (const QImage &piece : std::as_const(line))
         height = qMax(height, piece.height());
-    QImage strip = whiteStrip(qMax(height, mode.lineSpacing));
-    if (!line.isEmpty()) {
+    QImage strip = blankStrip(qMin(qMax(height, mode.lineSpacing), room()));
+    if (!strip.isNull() && !line.isEmpty()) {
         const int used = qMin(lineWidth, width);
         int x = mode.alignment == 1 ? (width - used) / 2 : mode.alignment == 2 ? width - used : 0;
-        QPainter painter(&strip);
         for (const QImage &piece : std::as_const(line)) {
-            painter.drawImage(x, height - piece.height(), piece);
+            drawDots(strip, piece, x, height - piece.height());
             x += piece.width();
         }
     }
     line.clear();
     lineWidth = 0;
-    appendStrip(toDots(strip), mode);
+    appendStrip(strip, mode);
 }
 
 void Paper::feed(int dots, const PrintMode &mode) {
     if (!line.isEmpty())
         printLine(mode);
-    if (dots > 0)
-        appendStrip(toDots(whiteStrip(dots)), mode);
+    appendStrip(blankStrip(qMin(dots, room())), mode);
 }
 
 void Paper::printImage(const QImage &dots, int scaleX, int scaleY, const PrintMode &mode) {
@@ -133,15 +187,19 @@ void Paper::printImage(const QImage &dots, int scaleX, int scaleY, const PrintMo
         printLine(mode);
     if (dots.isNull())
         return;
-    const QImage picture = scaled(dots, scaleX, scaleY);
-    const int used = qMin(picture.width(), width);
+    const QImage picture = scaledDots(dots, scaleX, scaleY, width, room());
+    if (picture.isNull())
+        return;
+    const int used = picture.width();
     const int x = mode.alignment == 1 ? (width - used) / 2 : mode.alignment == 2 ? width - used : 0;
-    QImage strip = whiteStrip(picture.height());
-    QPainter(&strip).drawImage(x, 0, picture);
-    appendStrip(toDots(strip), mode);
+    QImage strip = blankStrip(picture.height());
+    drawDots(strip, picture, x, 0);
+    appendStrip(strip, mode);
 }
 
 void Paper::appendStrip(const QImage &strip, const PrintMode &mode) {
+    if (strip.isNull())
+        return;
     rows.append(mode.upsideDown ? strip.mirrored(true, true) : strip);
     printedLength += strip.height();
 }

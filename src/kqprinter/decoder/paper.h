@@ -7,12 +7,13 @@
 #include <QList>
 #include <QString>
 
-// The paper roll: what would be printed, one dot per pixel, black on white, 576 dots wide. Text and
-// inline bit images gather in the line buffer until a line feed prints them; block images print at once.
+// The paper roll: what would be printed, one dot per pixel, black on white, 576 dots wide, kept one bit
+// per dot. Text and inline bit images gather in the line buffer until a line feed prints them; block
+// images print at once. Nothing prints past maximumLength: what a command would print beyond it is dropped.
 class Paper {
   public:
     static constexpr int width = 576;
-    // Past this many dots without a cut, the receipt is cut by itself so memory stays bounded.
+    // A receipt reaching this many dots is cut after the command, so memory stays bounded.
     static constexpr int maximumLength = 60000;
 
     bool isEmpty() const { return rows.isEmpty() && line.isEmpty(); }
@@ -35,15 +36,16 @@ class Paper {
     bool full() const { return printedLength >= maximumLength; }
 
   private:
-    // Appends a printed strip, turned half round while upside-down printing is on.
+    // Appends a printed strip (one bit per dot, within the room left), turned half round while
+    // upside-down printing is on.
     void appendStrip(const QImage &strip, const PrintMode &mode);
     QImage glyph(QChar character, const PrintMode &mode);
-    static QImage scaled(const QImage &dots, int scaleX, int scaleY);
+    int room() const { return maximumLength - printedLength; }
 
     static constexpr qsizetype glyphCacheSize = 4096;
     QHash<quint64, QImage> glyphs; // drawn characters by character and style
 
-    QList<QImage> line; // rendered pieces, already scaled
+    QList<QImage> line; // rendered pieces, already scaled, one bit per dot
     int lineWidth = 0;
     QList<QImage> rows; // printed strips, top to bottom, each width dots wide
     int printedLength = 0;
