@@ -8,7 +8,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := bmp_fuzz intconv_fuzz floatconv_fuzz ipaddress_fuzz
+FUZZ_TARGETS := bmp_fuzz intconv_fuzz floatconv_fuzz ipaddress_fuzz kqprinter_decoder_fuzz
 
 .PHONY: deps build run demo install package test fuzz format
 

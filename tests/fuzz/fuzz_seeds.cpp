@@ -106,6 +106,20 @@ std::vector<QByteArray> texts(std::initializer_list<const char *> list) {
     return seeds;
 }
 
+// The first byte chooses the reads (that many bytes plus one); the rest is the stream. Each seed once
+// decoded differently split than whole.
+std::vector<QByteArray> printerSeeds() {
+    // An LED amount longer than the display, a status request and a CR after it; reads of 16 bytes.
+    const QByteArray led =
+        QByteArray::fromHex("0F1B5141") + QByteArray(64, '1') + QByteArray::fromHex("1004010D");
+    // A Chinese character across the end of a 256-byte read.
+    const QByteArray chinese =
+        QByteArray::fromHex("FF") + QByteArray(255, 'A') + QByteArray::fromHex("B0A10A");
+    // A read ending exactly at the fuzz target's job limit of 1024 bytes.
+    const QByteArray limit = QByteArray::fromHex("FF") + QByteArray(1023, 'A') + "\nBBBB";
+    return {led, chinese, limit};
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -124,7 +138,8 @@ int main(int argc, char **argv) {
                         "1,5", "0.0000000000000000000000000000000000000001"})) &&
         writeAll(root, "ipaddress_fuzz",
                  texts({"127.0.0.1", "1.2.3.4", "256.1.1.1", "1.2.3", "a.b.c.d", "$FF.x10.0x7.-1",
-                        "1.2.3.4.5", " 1. 2 .3.4"}));
+                        "1.2.3.4.5", " 1. 2 .3.4"})) &&
+        writeAll(root, "kqprinter_decoder_fuzz", printerSeeds());
     if (!written) {
         std::fprintf(stderr, "fuzz_seeds: cannot write the seeds under %s\n", argv[1]);
         return 1;
