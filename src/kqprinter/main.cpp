@@ -57,6 +57,8 @@ int main(int argc, char **argv) {
 
     // SIGINT and SIGTERM end the event loop, so every link is taken down as on a normal exit.
     std::signal(SIGPIPE, SIG_IGN);
+    // A file size limit makes a write fail (and be logged) instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return 1;
     QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
@@ -69,6 +71,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     Printer printer(options.folder);
+    printer.machine().outputFolder().setLimits(options.kept);
     printer.setStatus(options.status);
     QTextStream out(stdout);
     std::unique_ptr<PrinterWindow> window;

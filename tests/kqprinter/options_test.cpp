@@ -52,6 +52,17 @@ const OptionRow optionRows[] = {
                 o.serial.xoffHoldMs == 0 && !o.window;
      },
      nullptr},
+    {"receipts kept",
+     {"--max-receipts", "5", "--max-receipt-mib", "3"},
+     Parsed::Run,
+     [](const Options &o) { return o.kept.receipts == 5 && o.kept.bytes == 3 * 1024 * 1024; },
+     nullptr},
+    {"no receipts kept", {"--max-receipts", "0"}, Parsed::Error, nullptr, "bad value for --max-receipts: 0"},
+    {"no receipt bytes",
+     {"--max-receipt-mib", "0"},
+     Parsed::Error,
+     nullptr,
+     "bad value for --max-receipt-mib: 0"},
     {"listen off", {"--listen", "off"}, Parsed::Run, [](const Options &o) { return !o.listen; }, nullptr},
     {"IPv6 listen",
      {"--listen=[::1]:9101"},
@@ -85,9 +96,10 @@ INSTANTIATE_TEST_SUITE_P(Options, OptionTable, ::testing::ValuesIn(optionRows),
 TEST(OptionHelp, NamesEveryOptionAndTheProgram) {
     const QString help = helpText();
     EXPECT_TRUE(help.startsWith("Usage: kqprinter [options]")) << help.toStdString();
-    for (const char *option : {"--listen <ADDR:PORT|off>", "--com <N>", "--lpt <N>", "--out <DIR>",
-                               "--status <online|offline|none>", "--xoff-after <BYTES>", "--xoff-hold <MS>",
-                               "--no-window", "--help", "--version"})
+    for (const char *option :
+         {"--listen <ADDR:PORT|off>", "--com <N>", "--lpt <N>", "--out <DIR>", "--max-receipts <N>",
+          "--max-receipt-mib <MIB>", "--status <online|offline|none>", "--xoff-after <BYTES>",
+          "--xoff-hold <MS>", "--no-window", "--help", "--version"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(versionText().startsWith("kqprinter 1."));
 }

@@ -5,6 +5,8 @@
 #include "paper.h"
 #include "rules.h"
 
+#include <utility>
+
 namespace {
 
 constexpr qsizetype shownTextBytes = 16;
@@ -70,18 +72,25 @@ void Decoder::handle(const Unit &unit) {
             line.meaning += QLatin1String(" (this link carries no answer)");
         machine.replies.clear();
     }
-    if (onLine)
-        onLine(line);
+    emitLine(line);
     // Checked after every unit, so a long receipt is cut at the same place however the bytes arrive.
     const Paper *paper = machine.paper();
     if (paper && paper->full()) {
         const QString file = machine.cut();
-        if (onLine)
-            onLine(LogLine{QStringLiteral("PAPER"), QString(),
-                           QStringLiteral("receipt reached %1 dots without a cut: cut (%2)")
-                               .arg(Paper::maximumLength)
-                               .arg(file)});
+        emitLine(LogLine{QStringLiteral("PAPER"), QString(),
+                         QStringLiteral("receipt reached %1 dots without a cut: cut (%2)")
+                             .arg(Paper::maximumLength)
+                             .arg(file)});
     }
+}
+
+void Decoder::emitLine(const LogLine &line) {
+    const QStringList notes = std::exchange(machine.notes, QStringList());
+    if (!onLine)
+        return;
+    onLine(line);
+    for (const QString &note : notes)
+        onLine(LogLine{QStringLiteral("OUT"), QString(), note});
 }
 
 void Decoder::feed(QByteArrayView data) {

@@ -32,6 +32,8 @@ class Decoder {
 
   private:
     void handle(const Unit &unit);
+    // Reports the line, then the notes the machine gathered meanwhile.
+    void emitLine(const LogLine &line);
 
     QString name;
     Machine &machine;

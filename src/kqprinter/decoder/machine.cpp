@@ -2,12 +2,37 @@
 
 #include "paper.h"
 
-#include <QDir>
+#include <QBuffer>
+#include <QImageWriter>
+
+namespace {
+
+bool encodePng(const QImage &image, QByteArray *bytes, QString *error) {
+    QBuffer buffer(bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (writer.write(image))
+        return true;
+    *error = writer.errorString();
+    return false;
+}
+
+QString notWritten(const QString &file, const QString &error) {
+    return QStringLiteral("%1 not written: %2").arg(file, error);
+}
+
+} // namespace
 
 QString Machine::storePicture(const QString &name, const QImage &dots) {
     const QString file = name + QStringLiteral(".png");
-    if (!folder.isEmpty())
-        dots.save(QDir(folder).filePath(file), "PNG");
+    if (output.isEmpty())
+        return file;
+    QByteArray png;
+    QString error;
+    if (!encodePng(dots, &png, &error) || !output.write(file, png, &error)) {
+        notes << notWritten(file, error);
+        return QString();
+    }
     return file;
 }
 
@@ -18,7 +43,11 @@ QString Machine::cut() {
     ++receipts;
     state.dirty = true;
     const QString file = QStringLiteral("receipt-%1.png").arg(receipts, 3, 10, QLatin1Char('0'));
-    if (!folder.isEmpty())
-        receipt.save(QDir(folder).filePath(file), "PNG");
+    if (output.isEmpty())
+        return file;
+    QByteArray png;
+    QString error;
+    if (!encodePng(receipt, &png, &error) || !output.writeReceipt(file, png, &error, &notes))
+        return notWritten(file, error);
     return file;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "outputfolder.h"
 #include "printerstate.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 class Paper;
 
@@ -19,22 +21,27 @@ class Machine {
     // Bytes the last commands answered; the link that brought them sends them back and empties this.
     QByteArray replies;
 
+    // Lines for the log besides the command's own (files written or not); the decoder takes them.
+    QStringList notes;
+
     // Where pictures and receipts are written; empty: nowhere.
-    void setFolder(const QString &path) { folder = path; }
-    QString folderPath() const { return folder; }
+    void setFolder(const QString &path) { output.setPath(path); }
+    QString folderPath() const { return output.folderPath(); }
+    OutputFolder &outputFolder() { return output; }
     // Renders onto this paper; none: nothing is rendered (decoding alone).
     void setPaper(Paper *target) { paperTarget = target; }
     Paper *paper() const { return paperTarget; }
 
-    // Stores a picture the printer keeps (NV logo, bit image) as PNG; returns its file name.
+    // Stores a picture the printer keeps (NV logo, bit image) as PNG; returns its file name (empty, with
+    // a note saying why, when it could not be written).
     QString storePicture(const QString &name, const QImage &dots);
-    // The paper is cut: the receipt so far goes to receipt-NNN.png; returns its file name (empty when
-    // nothing was printed or nothing is rendered).
+    // The paper is cut: the receipt so far goes to receipt-NNN.png; returns its file name, or why it was
+    // not written (empty when nothing was printed or nothing is rendered).
     QString cut();
     int receiptsCut() const { return receipts; }
 
   private:
-    QString folder;
+    OutputFolder output;
     Paper *paperTarget = nullptr;
     int receipts = 0;
 };

@@ -26,6 +26,16 @@ struct OptionSet {
     QCommandLineOption out{QStringLiteral("out"),
                            QStringLiteral("Write state.json, the receipts and the stored pictures into DIR."),
                            QStringLiteral("DIR")};
+    QCommandLineOption maxReceipts{
+        QStringLiteral("max-receipts"),
+        QStringLiteral("Receipts kept in DIR; the oldest are removed first (default "
+                       "1000)."),
+        QStringLiteral("N")};
+    QCommandLineOption maxReceiptMib{
+        QStringLiteral("max-receipt-mib"),
+        QStringLiteral("Mebibytes of receipts kept in DIR; the oldest are removed "
+                       "first (default 256)."),
+        QStringLiteral("MIB")};
     QCommandLineOption status{QStringLiteral("status"),
                               QStringLiteral("The status answer: online (default), offline or none."),
                               QStringLiteral("online|offline|none")};
@@ -44,8 +54,8 @@ void setUp(QCommandLineParser &parser, const OptionSet &set) {
     parser.setApplicationDescription(
         QStringLiteral("A virtual receipt printer: logs, keeps and renders what it is sent over serial, "
                        "parallel and TCP links, and answers status requests."));
-    parser.addOptions(
-        {set.listen, set.com, set.lpt, set.out, set.status, set.xoffAfter, set.xoffHold, set.noWindow});
+    parser.addOptions({set.listen, set.com, set.lpt, set.out, set.maxReceipts, set.maxReceiptMib, set.status,
+                       set.xoffAfter, set.xoffHold, set.noWindow});
     parser.addHelpOption();
     parser.addVersionOption();
 }
@@ -95,6 +105,19 @@ Parsed parseOptions(const QStringList &arguments, Options *options, QString *err
         return bad(set.lpt, parser.values(set.lpt).join(QLatin1Char(' ')));
     if (parser.isSet(set.out))
         options->folder = parser.value(set.out);
+    if (parser.isSet(set.maxReceipts)) {
+        bool ok = false;
+        options->kept.receipts = parser.value(set.maxReceipts).toInt(&ok);
+        if (!ok || options->kept.receipts < 1)
+            return bad(set.maxReceipts, parser.value(set.maxReceipts));
+    }
+    if (parser.isSet(set.maxReceiptMib)) {
+        bool ok = false;
+        const qint64 mebibytes = parser.value(set.maxReceiptMib).toLongLong(&ok);
+        if (!ok || mebibytes < 1 || mebibytes > (qint64(1) << 40))
+            return bad(set.maxReceiptMib, parser.value(set.maxReceiptMib));
+        options->kept.bytes = mebibytes * 1024 * 1024;
+    }
     if (parser.isSet(set.status) && !statusFromWord(parser.value(set.status), &options->status))
         return bad(set.status, parser.value(set.status));
     bool ok = true;

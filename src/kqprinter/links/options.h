@@ -16,6 +16,7 @@ struct Options {
     QList<int> serialPorts;
     QList<int> parallelPorts;
     QString folder;
+    OutputFolder::Limits kept;
     StatusAnswer status = StatusAnswer::Online;
     SerialLink::Options serial;
     bool window = true;

@@ -1,8 +1,6 @@
 #include "printer.h"
 
-#include <QDir>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace {
 
@@ -74,12 +72,8 @@ QByteArray Printer::stateJson() const {
 
 void Printer::writeState() {
     device.state.dirty = false;
-    if (!device.folderPath().isEmpty()) {
-        QSaveFile file(QDir(device.folderPath()).filePath(stateFile()));
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(stateJson());
-            file.commit();
-        }
-    }
+    QString error;
+    if (!device.outputFolder().isEmpty() && !device.outputFolder().write(stateFile(), stateJson(), &error))
+        note(QStringLiteral("OUT"), QStringLiteral("%1 not written: %2").arg(stateFile(), error));
     emit stateChanged();
 }

@@ -1,0 +1,81 @@
+#include "outputfolder.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString systemError(int code) {
+    return QString::fromLocal8Bit(strerror(code));
+}
+
+QString sizeText(qint64 bytes) {
+    constexpr qint64 mebibyte = 1024 * 1024;
+    return bytes % mebibyte == 0 ? QStringLiteral("%1 MiB").arg(bytes / mebibyte)
+                                 : QStringLiteral("%1 bytes").arg(bytes);
+}
+
+} // namespace
+
+bool OutputFolder::write(const QString &name, const QByteArray &bytes, QString *error) const {
+    const QByteArray target = QFile::encodeName(path + QLatin1Char('/') + name);
+    QByteArray temporary = QFile::encodeName(path + QStringLiteral("/.") + name) + ".XXXXXX";
+    // mkostemp creates the file exclusively, so a link under the temporary name is not followed either.
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *error = systemError(errno);
+        return false;
+    }
+    int failure = 0;
+    for (qsizetype done = 0; done < bytes.size() && !failure;) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written > 0)
+            done += written;
+        else if (written < 0 && errno != EINTR)
+            failure = errno;
+    }
+    if (!failure && fchmod(fd, 0644) != 0)
+        failure = errno;
+    // Some file systems report a failed write only when the file is closed.
+    if (::close(fd) != 0 && !failure)
+        failure = errno;
+    if (!failure && ::rename(temporary.constData(), target.constData()) != 0)
+        failure = errno;
+    if (failure) {
+        ::unlink(temporary.constData());
+        *error = systemError(failure);
+        return false;
+    }
+    return true;
+}
+
+bool OutputFolder::writeReceipt(const QString &name, const QByteArray &bytes, QString *error,
+                                QStringList *notes) {
+    if (!write(name, bytes, error))
+        return false;
+    // A name written again (numbering from a former run's folder) is counted once, as the newest.
+    for (qsizetype i = 0; i < receipts.size(); ++i) {
+        if (receipts[i].name == name) {
+            receiptBytes -= receipts[i].size;
+            receipts.removeAt(i);
+            break;
+        }
+    }
+    receipts.append(Receipt{name, bytes.size()});
+    receiptBytes += bytes.size();
+    while (receipts.size() > 1 && (receipts.size() > kept.receipts || receiptBytes > kept.bytes)) {
+        const Receipt oldest = receipts.takeFirst();
+        receiptBytes -= oldest.size;
+        const bool removed = QFile::remove(path + QLatin1Char('/') + oldest.name);
+        *notes << QStringLiteral("%1 %2: the folder keeps at most %3 receipts and %4")
+                      .arg(oldest.name, removed ? QStringLiteral("removed") : QStringLiteral("not removable"))
+                      .arg(kept.receipts)
+                      .arg(sizeText(kept.bytes));
+    }
+    return true;
+}
