@@ -63,6 +63,25 @@ const OptionRow optionRows[] = {
      Parsed::Error,
      nullptr,
      "bad value for --max-receipt-mib: 0"},
+    {"network limits",
+     {"--max-connections", "4", "--idle-timeout", "7", "--max-pending-mib", "9"},
+     Parsed::Run,
+     [](const Options &o) {
+         return o.network.maxConnections == 4 && o.network.idleMs == 7000 &&
+                o.network.maxPendingBytes == 9 << 20;
+     },
+     nullptr},
+    {"no connections",
+     {"--max-connections", "0"},
+     Parsed::Error,
+     nullptr,
+     "bad value for --max-connections: 0"},
+    {"idle for ever", {"--idle-timeout", "0"}, Parsed::Error, nullptr, "bad value for --idle-timeout: 0"},
+    {"no pending bytes",
+     {"--max-pending-mib", "x"},
+     Parsed::Error,
+     nullptr,
+     "bad value for --max-pending-mib: x"},
     {"listen off", {"--listen", "off"}, Parsed::Run, [](const Options &o) { return !o.listen; }, nullptr},
     {"IPv6 listen",
      {"--listen=[::1]:9101"},
@@ -97,7 +116,8 @@ TEST(OptionHelp, NamesEveryOptionAndTheProgram) {
     const QString help = helpText();
     EXPECT_TRUE(help.startsWith("Usage: kqprinter [options]")) << help.toStdString();
     for (const char *option :
-         {"--listen <ADDR:PORT|off>", "--com <N>", "--lpt <N>", "--out <DIR>", "--max-receipts <N>",
+         {"--listen <ADDR:PORT|off>", "--max-connections <N>", "--idle-timeout <SECONDS>",
+          "--max-pending-mib <MIB>", "--com <N>", "--lpt <N>", "--out <DIR>", "--max-receipts <N>",
           "--max-receipt-mib <MIB>", "--status <online|offline|none>", "--xoff-after <BYTES>",
           "--xoff-hold <MS>", "--no-window", "--help", "--version"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;

@@ -19,7 +19,7 @@ bool Links::open(const Options &options, QString *error) {
             return false;
     }
     if (options.listen) {
-        network = std::make_unique<NetworkLink>(printer);
+        network = std::make_unique<NetworkLink>(printer, options.network);
         if (!network->listen(options.address, options.port, error))
             return false;
         networkAddress = QStringLiteral("%1:%2").arg(options.address.toString()).arg(network->port());

@@ -3,10 +3,28 @@
 #include "printer.h"
 
 #include <QTcpSocket>
-#include <memory>
+#include <algorithm>
 
-NetworkLink::NetworkLink(Printer &target, QObject *parent) : QObject(parent), printer(target) {
+struct NetworkLink::Connection {
+    QTcpSocket *socket = nullptr;
+    QTimer *idle = nullptr; // the socket's child, so it goes with the socket, later
+    std::unique_ptr<Decoder> decoder;
+    bool turnQueued = false;
+};
+
+NetworkLink::NetworkLink(Printer &target, const Options &settings, QObject *parent)
+    : QObject(parent), printer(target), options(settings) {
+    server.setMaxPendingConnections(options.maxConnections);
     connect(&server, &QTcpServer::newConnection, this, &NetworkLink::accept);
+    connect(&server, &QTcpServer::acceptError, this, &NetworkLink::acceptFailed);
+    acceptRetry.setSingleShot(true);
+    acceptRetry.setInterval(acceptRetryMs);
+    connect(&acceptRetry, &QTimer::timeout, this, [this] { server.resumeAccepting(); });
+}
+
+NetworkLink::~NetworkLink() {
+    for (const auto &connection : open)
+        connection->socket->disconnect(this);
 }
 
 bool NetworkLink::parseAddress(const QString &text, QHostAddress *address, quint16 *port) {
@@ -35,23 +53,110 @@ bool NetworkLink::listen(const QHostAddress &address, quint16 port, QString *err
     return true;
 }
 
+void NetworkLink::acceptFailed() {
+    // Qt stops accepting after a failure; accepting again at once would fail again as fast as it can.
+    if (!acceptFailing)
+        printer.note(QStringLiteral("NET"),
+                     QStringLiteral("cannot accept a connection: %1; trying again every %2 ms")
+                         .arg(server.errorString())
+                         .arg(acceptRetryMs));
+    acceptFailing = true;
+    acceptRetry.start();
+}
+
 void NetworkLink::accept() {
-    while (QTcpSocket *socket = server.nextPendingConnection()) {
-        socket->setParent(this);
-        std::shared_ptr<Decoder> decoder = printer.decoder(QStringLiteral("NET"));
-        decoder->onReply = [socket](const QByteArray &reply) { socket->write(reply); };
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket, decoder] {
-            const QByteArray data = socket->readAll();
-            decoder->feed(data);
-            printer.settle();
-        });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket, decoder] {
-            const QByteArray rest = socket->readAll();
-            if (!rest.isEmpty())
-                decoder->feed(rest);
-            decoder->finish();
-            printer.settle();
-            socket->deleteLater();
-        });
+    if (acceptFailing) {
+        acceptFailing = false;
+        printer.note(QStringLiteral("NET"), QStringLiteral("accepting connections again"));
     }
+    while (QTcpSocket *socket = server.nextPendingConnection()) {
+        if (connections() >= options.maxConnections) {
+            printer.note(QStringLiteral("NET"),
+                         QStringLiteral("connection from %1 refused: %2 connections open")
+                             .arg(socket->peerAddress().toString())
+                             .arg(connections()));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        socket->setParent(this);
+        // Qt reads no further ahead than this; the rest waits in the system's buffers and the sender waits.
+        socket->setReadBufferSize(readChunk);
+        auto connection = std::make_unique<Connection>();
+        Connection *raw = connection.get();
+        raw->socket = socket;
+        raw->decoder = printer.decoder(QStringLiteral("NET"));
+        raw->decoder->onReply = [socket](const QByteArray &reply) { socket->write(reply); };
+        raw->idle = new QTimer(socket);
+        raw->idle->setSingleShot(true);
+        raw->idle->setInterval(options.idleMs);
+        connect(raw->idle, &QTimer::timeout, this, [this, raw] {
+            close(raw,
+                  QStringLiteral("connection closed after %1 s without data").arg(options.idleMs / 1000.0));
+        });
+        connect(socket, &QTcpSocket::readyRead, this, [this, raw] { readSome(raw); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, raw] { close(raw, QString()); });
+        open.push_back(std::move(connection));
+        raw->idle->start();
+    }
+}
+
+void NetworkLink::readSome(Connection *connection) {
+    connection->turnQueued = false;
+    const QByteArray data = connection->socket->read(readChunk);
+    if (data.isEmpty())
+        return;
+    connection->idle->start();
+    connection->decoder->feed(data);
+    printer.settle();
+    if (pendingBytes() > options.maxPendingBytes) {
+        close(connection, QStringLiteral("connection closed: the connections hold more than %1 MiB of "
+                                         "unfinished commands")
+                              .arg(options.maxPendingBytes / (1024 * 1024)));
+        return;
+    }
+    // What is left waits for the next turn, after every other client's turn.
+    if (connection->socket->bytesAvailable() > 0 && !connection->turnQueued) {
+        connection->turnQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, connection] {
+                const bool stillOpen = std::any_of(
+                    open.begin(), open.end(), [connection](const auto &c) { return c.get() == connection; });
+                if (stillOpen)
+                    readSome(connection);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void NetworkLink::close(Connection *connection, const QString &why) {
+    const auto found =
+        std::find_if(open.begin(), open.end(), [connection](const auto &c) { return c.get() == connection; });
+    if (found == open.end())
+        return;
+    std::unique_ptr<Connection> closing = std::move(*found);
+    open.erase(found);
+    QTcpSocket *socket = closing->socket;
+    socket->disconnect(this);
+    closing->idle->stop();
+    closing->idle->disconnect(this);
+    // A client that sent its job and closed: what is still buffered is the end of the job.
+    if (why.isEmpty()) {
+        for (QByteArray rest; !(rest = socket->read(readChunk)).isEmpty();)
+            closing->decoder->feed(rest);
+    } else {
+        printer.note(QStringLiteral("NET"), why);
+    }
+    closing->decoder->finish();
+    printer.settle();
+    socket->abort();
+    socket->deleteLater();
+}
+
+qint64 NetworkLink::pendingBytes() const {
+    qint64 total = 0;
+    for (const auto &connection : open)
+        total += connection->decoder->pendingBytes();
+    return total;
 }

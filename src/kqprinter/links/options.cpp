@@ -13,6 +13,21 @@ struct OptionSet {
                               QStringLiteral("Raw TCP printing on ADDR:PORT (default 127.0.0.1:9100; port 0: "
                                              "any free one), or off."),
                               QStringLiteral("ADDR:PORT|off")};
+    QCommandLineOption maxConnections{
+        QStringLiteral("max-connections"),
+        QStringLiteral("TCP connections served at once; more are closed at once "
+                       "(default 32)."),
+        QStringLiteral("N")};
+    QCommandLineOption idleTimeout{QStringLiteral("idle-timeout"),
+                                   QStringLiteral("A TCP connection without data for this long is closed "
+                                                  "(default 120)."),
+                                   QStringLiteral("SECONDS")};
+    QCommandLineOption maxPendingMib{
+        QStringLiteral("max-pending-mib"),
+        QStringLiteral("Mebibytes of unfinished commands all TCP connections may "
+                       "hold together; the connection going past it is closed "
+                       "(default 64)."),
+        QStringLiteral("MIB")};
     QCommandLineOption com{
         QStringLiteral("com"),
         QStringLiteral("A serial port: a pseudo-terminal linked into the device map as comN. "
@@ -54,8 +69,9 @@ void setUp(QCommandLineParser &parser, const OptionSet &set) {
     parser.setApplicationDescription(
         QStringLiteral("A virtual receipt printer: logs, keeps and renders what it is sent over serial, "
                        "parallel and TCP links, and answers status requests."));
-    parser.addOptions({set.listen, set.com, set.lpt, set.out, set.maxReceipts, set.maxReceiptMib, set.status,
-                       set.xoffAfter, set.xoffHold, set.noWindow});
+    parser.addOptions({set.listen, set.maxConnections, set.idleTimeout, set.maxPendingMib, set.com, set.lpt,
+                       set.out, set.maxReceipts, set.maxReceiptMib, set.status, set.xoffAfter, set.xoffHold,
+                       set.noWindow});
     parser.addHelpOption();
     parser.addVersionOption();
 }
@@ -99,6 +115,27 @@ Parsed parseOptions(const QStringList &arguments, Options *options, QString *err
         if (options->listen && !NetworkLink::parseAddress(value, &options->address, &options->port))
             return bad(set.listen, value);
     }
+    const auto number = [&](const QCommandLineOption &option, qint64 lowest, qint64 highest, qint64 *value) {
+        if (!parser.isSet(option))
+            return true;
+        bool ok = false;
+        const qint64 read = parser.value(option).toLongLong(&ok);
+        if (!ok || read < lowest || read > highest)
+            return false;
+        *value = read;
+        return true;
+    };
+    qint64 connections = options->network.maxConnections, idleSeconds = options->network.idleMs / 1000,
+           pendingMib = options->network.maxPendingBytes / (1024 * 1024);
+    if (!number(set.maxConnections, 1, 1000, &connections))
+        return bad(set.maxConnections, parser.value(set.maxConnections));
+    if (!number(set.idleTimeout, 1, 86400, &idleSeconds))
+        return bad(set.idleTimeout, parser.value(set.idleTimeout));
+    if (!number(set.maxPendingMib, 1, 65536, &pendingMib))
+        return bad(set.maxPendingMib, parser.value(set.maxPendingMib));
+    options->network.maxConnections = int(connections);
+    options->network.idleMs = int(idleSeconds * 1000);
+    options->network.maxPendingBytes = pendingMib * 1024 * 1024;
     if (!portNumbers(parser.values(set.com), &options->serialPorts))
         return bad(set.com, parser.values(set.com).join(QLatin1Char(' ')));
     if (!portNumbers(parser.values(set.lpt), &options->parallelPorts))

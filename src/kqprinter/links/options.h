@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kqprinter/decoder/machine.h"
+#include "networklink.h"
 #include "seriallink.h"
 
 #include <QHostAddress>
@@ -13,6 +14,7 @@ struct Options {
     bool listen = true;
     QHostAddress address = QHostAddress::LocalHost;
     quint16 port = 9100;
+    NetworkLink::Options network;
     QList<int> serialPorts;
     QList<int> parallelPorts;
     QString folder;

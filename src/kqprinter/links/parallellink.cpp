@@ -1,5 +1,6 @@
 #include "parallellink.h"
 
+#include "networklink.h"
 #include "printer.h"
 
 #include <QDir>
@@ -51,20 +52,16 @@ bool ParallelLink::openReader(QString *error) {
 }
 
 void ParallelLink::readAvailable() {
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(reader, buffer, sizeof buffer);
-        if (got > 0) {
-            decoder->feed(QByteArrayView(buffer, got));
-            continue;
-        }
-        if (got == 0) {
-            decoder->finish();
-            QString error;
-            if (!openReader(&error))
-                printer.note(linkName, error);
-        }
-        break;
+    // One read a turn: the notifier comes again while more is waiting, after the other links' turns.
+    char buffer[NetworkLink::readChunk];
+    const ssize_t got = ::read(reader, buffer, sizeof buffer);
+    if (got > 0) {
+        decoder->feed(QByteArrayView(buffer, got));
+    } else if (got == 0) {
+        decoder->finish();
+        QString error;
+        if (!openReader(&error))
+            printer.note(linkName, error);
     }
     printer.settle();
 }

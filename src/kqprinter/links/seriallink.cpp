@@ -1,5 +1,6 @@
 #include "seriallink.h"
 
+#include "networklink.h"
 #include "printer.h"
 
 #include <cerrno>
@@ -68,11 +69,10 @@ bool SerialLink::open(QString *error) {
 }
 
 void SerialLink::readAvailable() {
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(master, buffer, sizeof buffer);
-        if (got <= 0)
-            break;
+    // One read a turn: the notifier comes again while more is waiting, after the other links' turns.
+    char buffer[NetworkLink::readChunk];
+    const ssize_t got = ::read(master, buffer, sizeof buffer);
+    if (got > 0) {
         jobBytes += got;
         decoder->feed(QByteArrayView(buffer, got));
         if (options.xoffAfter > 0 && !holdDone && jobBytes >= options.xoffAfter) {
