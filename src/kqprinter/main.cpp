@@ -5,6 +5,9 @@
 #include "kqprinter/links/options.h"
 #include "kqprinter/links/printer.h"
 #include "kqprinter/window/printerwindow.h"
+#ifdef KQPRINTER_WEB
+#include "kqprinter/web/webview.h"
+#endif
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -49,6 +52,13 @@ int main(int argc, char **argv) {
         QTextStream(stdout) << (parsed == Parsed::Help ? helpText() : versionText());
         return 0;
     }
+#ifndef KQPRINTER_WEB
+    if (options.http) {
+        QTextStream(stderr) << "kqprinter: this kqprinter was built without its web view (Qt HTTP Server); "
+                               "--http is not available\n";
+        return 2;
+    }
+#endif
     options.window = options.window && hasDisplay();
     if (!options.window && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -84,6 +94,12 @@ int main(int argc, char **argv) {
             out.flush();
         });
     }
+#ifdef KQPRINTER_WEB
+    // Made before the links, so that the page's log starts with where they are.
+    std::unique_ptr<WebView> web;
+    if (options.http)
+        web = std::make_unique<WebView>(printer, options.kept);
+#endif
     Links links(printer);
     const bool opened = links.open(options, &error);
     for (const QString &line : links.descriptions())
@@ -92,6 +108,19 @@ int main(int argc, char **argv) {
         QTextStream(stderr) << "kqprinter: " << error << "\n";
         return 1;
     }
+#ifdef KQPRINTER_WEB
+    if (web) {
+        if (!web->open(options.httpAddress, options.httpPort, &error)) {
+            QTextStream(stderr) << "kqprinter: " << error << "\n";
+            return 1;
+        }
+        const QString host = options.httpAddress.protocol() == QAbstractSocket::IPv6Protocol
+                                 ? QStringLiteral("[%1]").arg(options.httpAddress.toString())
+                                 : options.httpAddress.toString();
+        printer.note(QStringLiteral("KQPRINTER"),
+                     QStringLiteral("web view on http://%1:%2/").arg(host).arg(web->port()));
+    }
+#endif
     const int code = application.exec();
     printer.note(QStringLiteral("KQPRINTER"), QStringLiteral("stopped"));
     return code;

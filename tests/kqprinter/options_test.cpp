@@ -93,6 +93,23 @@ const OptionRow optionRows[] = {
      Parsed::Run,
      [](const Options &o) { return o.status == StatusAnswer::None; },
      nullptr},
+    {"no web view unless asked", {}, Parsed::Run, [](const Options &o) { return !o.http; }, nullptr},
+    {"web view on a loopback port",
+     {"--http", "8081"},
+     Parsed::Run,
+     [](const Options &o) {
+         return o.http && o.httpAddress == QHostAddress::LocalHost && o.httpPort == 8081;
+     },
+     nullptr},
+    {"web view on an address given",
+     {"--http", "[::1]:0"},
+     Parsed::Run,
+     [](const Options &o) {
+         return o.http && o.httpAddress == QHostAddress::LocalHostIPv6 && o.httpPort == 0;
+     },
+     nullptr},
+    {"web view on a host name", {"--http", "localhost:80"}, Parsed::Error, nullptr, "bad value for --http"},
+    {"web view port too large", {"--http", "65536"}, Parsed::Error, nullptr, "bad value for --http: 65536"},
     {"help", {"--help"}, Parsed::Help, nullptr, nullptr},
     {"short help", {"-h"}, Parsed::Help, nullptr, nullptr},
     {"version", {"--version"}, Parsed::Version, nullptr, nullptr},
@@ -119,7 +136,7 @@ TEST(OptionHelp, NamesEveryOptionAndTheProgram) {
          {"--listen <ADDR:PORT|off>", "--max-connections <N>", "--idle-timeout <SECONDS>",
           "--max-pending-mib <MIB>", "--com <N>", "--lpt <N>", "--out <DIR>", "--max-receipts <N>",
           "--max-receipt-mib <MIB>", "--status <online|offline|none>", "--xoff-after <BYTES>",
-          "--xoff-hold <MS>", "--no-window", "--help", "--version"})
+          "--xoff-hold <MS>", "--http <[ADDR:]PORT>", "--no-window", "--help", "--version"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(versionText().startsWith("kqprinter 1."));
 }

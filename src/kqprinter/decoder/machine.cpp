@@ -42,6 +42,8 @@ QString Machine::cut() {
     const QImage receipt = paperTarget->cut(state.mode);
     ++receipts;
     state.dirty = true;
+    if (onReceipt)
+        onReceipt(receipts, receipt);
     const QString file = QStringLiteral("receipt-%1.png").arg(receipts, 3, 10, QLatin1Char('0'));
     if (output.isEmpty())
         return file;

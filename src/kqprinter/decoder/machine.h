@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Paper;
 
@@ -39,6 +40,8 @@ class Machine {
     // not written (empty when nothing was printed or nothing is rendered).
     QString cut();
     int receiptsCut() const { return receipts; }
+    // Told of every receipt as it is cut, with its number, whether or not a folder keeps it.
+    std::function<void(int number, const QImage &receipt)> onReceipt;
 
   private:
     OutputFolder output;

@@ -60,6 +60,11 @@ struct OptionSet {
     QCommandLineOption xoffHold{QStringLiteral("xoff-hold"),
                                 QStringLiteral("How long XOFF is held, in milliseconds (default 2000)."),
                                 QStringLiteral("MS")};
+    QCommandLineOption http{
+        QStringLiteral("http"),
+        QStringLiteral("The web view: receipts, log and settings for a browser on "
+                       "[ADDR:]PORT (address 127.0.0.1 unless given; port 0: any free one)."),
+        QStringLiteral("[ADDR:]PORT")};
     QCommandLineOption noWindow{
         QStringLiteral("no-window"),
         QStringLiteral("Print the log on standard output instead of showing the window.")};
@@ -71,7 +76,7 @@ void setUp(QCommandLineParser &parser, const OptionSet &set) {
                        "parallel and TCP links, and answers status requests."));
     parser.addOptions({set.listen, set.maxConnections, set.idleTimeout, set.maxPendingMib, set.com, set.lpt,
                        set.out, set.maxReceipts, set.maxReceiptMib, set.status, set.xoffAfter, set.xoffHold,
-                       set.noWindow});
+                       set.http, set.noWindow});
     parser.addHelpOption();
     parser.addVersionOption();
 }
@@ -167,6 +172,16 @@ Parsed parseOptions(const QStringList &arguments, Options *options, QString *err
         options->serial.xoffHoldMs = parser.value(set.xoffHold).toInt(&ok);
         if (!ok || options->serial.xoffHoldMs < 0)
             return bad(set.xoffHold, parser.value(set.xoffHold));
+    }
+    if (parser.isSet(set.http)) {
+        const QString value = parser.value(set.http);
+        bool portOnly = false;
+        const uint port = value.toUInt(&portOnly);
+        options->http = true;
+        if (portOnly && port <= 65535)
+            options->httpPort = quint16(port);
+        else if (portOnly || !NetworkLink::parseAddress(value, &options->httpAddress, &options->httpPort))
+            return bad(set.http, value);
     }
     options->window = !parser.isSet(set.noWindow);
     return Parsed::Run;

@@ -22,6 +22,10 @@ struct Options {
     StatusAnswer status = StatusAnswer::Online;
     SerialLink::Options serial;
     bool window = true;
+    // The web view (--http); the address is loopback unless one is given.
+    bool http = false;
+    QHostAddress httpAddress = QHostAddress::LocalHost;
+    quint16 httpPort = 8080;
 };
 
 // What to do after reading the command line.

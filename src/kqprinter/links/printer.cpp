@@ -29,6 +29,7 @@ bool statusFromWord(const QString &word, StatusAnswer *answer) {
 Printer::Printer(const QString &folder, QObject *parent) : QObject(parent) {
     device.setFolder(folder);
     device.setPaper(&roll);
+    device.onReceipt = [this](int number, const QImage &receipt) { emit receiptCut(number, receipt); };
     writeState();
 }
 

@@ -33,6 +33,8 @@ class Printer : public QObject {
     void logged(const QString &line);
     void stateChanged();
     void paperChanged();
+    // The paper was cut: receipt number and what it holds, one pixel per dot.
+    void receiptCut(int number, const QImage &receipt);
     // Input from a link has been taken in completely.
     void settled();
 
