@@ -19,8 +19,15 @@ const char mint21[] = "NAME=\"Linux Mint\"\nVERSION_ID=\"21.3\"\nID=linuxmint\nI
                       "UBUNTU_CODENAME=jammy\n";
 const char fedora40[] = "NAME=\"Fedora Linux\"\nVERSION_ID=40\nID=fedora\n";
 
-const QStringList runDebian{
-    "cmake", "g++", "make", "pkg-config", "qt6-base-dev", "qt6-serialport-dev", "fonts-wqy-microhei"};
+const QStringList runDebian{"cmake",
+                            "g++",
+                            "make",
+                            "pkg-config",
+                            "qt6-base-dev",
+                            "qt6-serialport-dev",
+                            "qt6-httpserver-dev",
+                            "qt6-websockets-dev",
+                            "fonts-wqy-microhei"};
 const QStringList runUbuntu2204{"cmake",        "g++",
                                 "make",         "pkg-config",
                                 "qt6-base-dev", "libqt6serialport6-dev",
@@ -32,6 +39,8 @@ const QStringList fuzzingUbuntu2404{"clang", "libclang-rt-18-dev"};
 const QStringList testing{"dpkg-dev",   "file",      "libgtest-dev",       "xvfb",
                           "xdotool",    "x11-utils", "desktop-file-utils", "appstream",
                           "groff-base", "iproute2"};
+// Ubuntu's chromium is a snap, which a container cannot run; Debian's is a package.
+const QStringList browser{"chromium"};
 
 class OsRelease {
   public:
@@ -58,7 +67,7 @@ TEST(InstallDeps, PrintsThePackagesOfEachDistributionAndGoal) {
     } cases[] = {
         {"Debian 12 run", debian12, "run", runDebian},
         {"Debian 12 package", debian12, "package", runDebian + packaging},
-        {"Debian 12 test", debian12, "test", runDebian + testing},
+        {"Debian 12 test", debian12, "test", runDebian + testing + browser},
         {"Ubuntu 22.04 run", ubuntu2204, "run", runUbuntu2204},
         {"Ubuntu 22.04 package", ubuntu2204, "package", runUbuntu2204 + packaging},
         {"Ubuntu 22.04 test", ubuntu2204, "test", runUbuntu2204 + testing},
@@ -121,7 +130,7 @@ TEST(InstallDeps, OtherSystemsGetThePackagesAndThePlainCmakeCommands) {
          debian.path(),
          QStringLiteral("package"),
          {QStringLiteral("Install these packages: cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev "
-                         "fonts-wqy-microhei dpkg-dev file"),
+                         "qt6-httpserver-dev qt6-websockets-dev fonts-wqy-microhei dpkg-dev file"),
           QStringLiteral("cmake --build build -j --target package")}},
     };
     QProcessEnvironment environment;
