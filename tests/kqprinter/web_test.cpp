@@ -157,6 +157,10 @@ struct RefusalRow {
     int status;
 };
 
+void PrintTo(const RefusalRow &row, std::ostream *out) {
+    *out << row.name;
+}
+
 const QByteArray closing = " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
 
 const RefusalRow refusalRows[] = {
