@@ -117,11 +117,37 @@ TEST(WebViewStream, AReaderThatStopsReadingIsDroppedOnceItsBacklogPassesTheLimit
 
     // More events than the kernel's buffers hold, in lines as long as the view keeps them.
     const QString line(WebView::logLineChars, QLatin1Char('x'));
-    for (int i = 0; i < 2000; ++i)
-        printer.note(QStringLiteral("TEST"), line);
-    EXPECT_TRUE(waitUntil([&] { return streamAnswer(view.port()) == "HTTP/1.1 200 OK"; }))
-        << "the reader that stopped still holds its stream";
+    EXPECT_TRUE(waitUntil([&] {
+        for (int i = 0; i < 100; ++i)
+            printer.note(QStringLiteral("TEST"), line);
+        return streamAnswer(view.port()) == "HTTP/1.1 200 OK";
+    })) << "the reader that stopped still holds its stream";
     ::close(client);
+}
+
+TEST(WebViewStream, WhatWasWaitingWhenAPageConnectedReachesItOnce) {
+    Printer printer{QString()};
+    WebView view(printer, OutputFolder::Limits{});
+    QString error;
+    ASSERT_TRUE(view.open(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, view.port());
+    ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    // Logged while the events of the moment still wait to go out together.
+    printer.note(QStringLiteral("TEST"), QStringLiteral("logged as the page connects"));
+    socket.write("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray stream;
+    ASSERT_TRUE(waitUntil([&] {
+        stream += socket.readAll();
+        return stream.contains("event: snapshot");
+    }));
+    printer.note(QStringLiteral("TEST"), QStringLiteral("logged later"));
+    // Events keep their order, so a second copy of the first line would come before the later one.
+    ASSERT_TRUE(waitUntil([&] {
+        stream += socket.readAll();
+        return stream.contains("logged later");
+    }));
+    EXPECT_EQ(stream.count("logged as the page connects"), 1) << stream.toStdString();
 }
 
 } // namespace

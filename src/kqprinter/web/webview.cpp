@@ -64,7 +64,7 @@ bool hostAllowed(const QByteArray &host) {
 // refused before the server buffers more of it.
 class WebView::Gate : public QTcpServer {
   public:
-    Gate(WebView &owner) : view(owner) {}
+    explicit Gate(WebView &owner) : view(owner) {}
 
   protected:
     void incomingConnection(qintptr descriptor) override {
@@ -74,12 +74,12 @@ class WebView::Gate : public QTcpServer {
             return;
         }
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        if (open >= view.limits.connections) {
+        if (connections >= view.limits.connections) {
             refuse(socket, "503 Service Unavailable", "too many connections\n");
             return;
         }
-        ++open;
-        QObject::connect(socket, &QObject::destroyed, this, [this] { --open; });
+        ++connections;
+        QObject::connect(socket, &QObject::destroyed, this, [this] { --connections; });
         // What the server may hold of one request: the limit and one read past it, no more.
         socket->setReadBufferSize(2 * view.limits.requestBytes);
         auto *idle = new QTimer(socket);
@@ -109,7 +109,7 @@ class WebView::Gate : public QTcpServer {
 
   private:
     WebView &view;
-    int open = 0;
+    int connections = 0;
 };
 
 WebView::WebView(Printer &target, const OutputFolder::Limits &kept, const Limits &chosen, QObject *parent)
@@ -196,10 +196,11 @@ void WebView::sendToStreams(const QByteArray &bytes) {
     for (const QPointer<QTcpSocket> &stream : std::as_const(streams)) {
         if (!stream || stream->state() != QAbstractSocket::ConnectedState)
             continue;
-        stream->write(bytes);
         // A client that stops reading would make the printer hold its events for ever.
         if (stream->bytesToWrite() > limits.backlogBytes)
             stream->abort();
+        else
+            stream->write(bytes);
     }
 }
 
@@ -229,6 +230,9 @@ QJsonArray WebView::receiptList() const {
 }
 
 void WebView::startStream(QTcpSocket *socket) {
+    // What is waiting goes to the other streams first: the new one finds it in its snapshot.
+    flushTimer.stop();
+    flush();
     // The stream begins with everything a new page shows, so nothing falls between loading and listening.
     QJsonObject snapshot = stateObject();
     snapshot.insert(QStringLiteral("receipts"), receiptList());

@@ -16,12 +16,13 @@ class QTcpSocket;
 
 // The limits of the web view.
 struct WebLimits {
-    int connections = 32;              // at once; more are answered 503 and closed
-    int streams = 8;                   // event streams among them; more are answered 503
-    qint64 requestBytes = 16 * 1024;   // one request, head and body; past it 413, and closed
-    int idleMs = 30000;                // a connection with no request under way is closed after this
-    qint64 backlogBytes = 1024 * 1024; // events a stream has not taken; past it the stream is closed
-    int logLines = 1000;               // recent log lines a new page starts with
+    int connections = 32;            // at once; more are answered 503 and closed
+    int streams = 8;                 // event streams among them; more are answered 503
+    qint64 requestBytes = 16 * 1024; // one request, head and body; past it 413, and closed
+    int idleMs = 30000;              // a connection with no request under way is closed after this
+    // Events a stream left unread (more than the largest snapshot); past it the stream is closed.
+    qint64 backlogBytes = 4 * 1024 * 1024;
+    int logLines = 1000; // recent log lines a new page starts with
 };
 
 // The printer in a browser (--http): a page showing the receipts as they are cut (newest first), the log
