@@ -8,7 +8,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -75,6 +78,19 @@ TEST(WebView, ServesThePageStateReceiptsAndLogWithoutAnOutputFolder) {
     EXPECT_EQ(log.status, 200);
     EXPECT_TRUE(log.body.contains("text: \"Receipt for the web view\"")) << log.body.toStdString();
     EXPECT_TRUE(log.body.contains("KQPRINTER  NET listening on 127.0.0.1:")) << "the log since the start";
+    EXPECT_EQ(printer.stop(SIGTERM), 0);
+}
+
+TEST(WebView, APortInUseEndsTheStartWithTheReason) {
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
+    QProcess process;
+    process.start(KQPRINTER_BINARY,
+                  {"--no-window", "--listen", "off", "--http", QStringLiteral("%1").arg(taken.serverPort())});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains(
+        QStringLiteral("kqprinter: HTTP: cannot listen on 127.0.0.1:%1: ").arg(taken.serverPort()).toUtf8()));
 }
 
 TEST(WebView, TheEventStreamStartsWithEverythingAndBringsEachReceiptAsItIsCut) {
