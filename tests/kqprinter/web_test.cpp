@@ -46,6 +46,9 @@ TEST(WebView, ServesThePageStateReceiptsAndLogWithoutAnOutputFolder) {
     EXPECT_TRUE(page.header("Content-Security-Policy").contains("default-src 'none'"));
     EXPECT_EQ(json(get(port, "/state.json")).object().value("receipts").toInt(-1), 0);
     EXPECT_EQ(json(get(port, "/receipts.json")).array(), QJsonArray());
+    EXPECT_EQ(exchange(port, "GET /state.json HTTP/1.0\r\n\r\n").status, 200) << "a request without a Host";
+    EXPECT_EQ(exchange(port, "GET /state.json HTTP/1.1\r\nHost: localhost:8080\r\n\r\n").status, 200);
+    EXPECT_EQ(exchange(port, "GET /state.json HTTP/1.1\r\nHost: [::1]:8080\r\n\r\n").status, 200);
 
     ASSERT_TRUE(printReceipt(printer.port(), "Receipt for the web view"));
     ASSERT_TRUE(printer.waitForLineContaining("full cut (receipt-001.png)"));

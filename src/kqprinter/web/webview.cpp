@@ -45,8 +45,10 @@ QByteArray png(const QImage &image) {
 }
 
 // A DNS name rebound to this machine must not let a web site read the printer: the Host header has to be
-// an address, or localhost.
+// an address, or localhost. Browsers always send one; a hand-made request may go without.
 bool hostAllowed(const QByteArray &host) {
+    if (host.isEmpty())
+        return true;
     QString name = QString::fromLatin1(host);
     if (name.startsWith(QLatin1Char('['))) {
         const qsizetype end = name.indexOf(QLatin1Char(']'));
