@@ -170,6 +170,19 @@ TEST(WebView, ARequestArrivingInSmallPiecesIsServed) {
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 OK")) << answer.left(200).toStdString();
 }
 
+TEST(WebView, EachRequestOnAConnectionHasTheWholeLimit) {
+    PrinterProcess printer;
+    ASSERT_TRUE(printer.start({"--listen", "off", "--http", "127.0.0.1:0"}));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, webPort(printer));
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    // Together past the limit, each well within it.
+    const QByteArray request =
+        "GET /state.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Filler: " + QByteArray(7000, 'f') + "\r\n\r\n";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(exchange(socket, request).status, 200) << i;
+}
+
 struct RefusalRow {
     const char *name;
     QByteArray request;

@@ -38,11 +38,15 @@ bool parse(const QByteArray &data, HttpReply *reply) {
 } // namespace
 
 HttpReply exchange(quint16 port, const QByteArray &request, int timeoutMs) {
-    HttpReply reply;
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(timeoutMs))
-        return reply;
+        return HttpReply();
+    return exchange(socket, request, timeoutMs);
+}
+
+HttpReply exchange(QTcpSocket &socket, const QByteArray &request, int timeoutMs) {
+    HttpReply reply;
     socket.write(request);
     const QDeadlineTimer deadline(timeoutMs);
     QByteArray data;
