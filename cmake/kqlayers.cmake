@@ -6,8 +6,10 @@
 #   kq_library(name SOURCES file... [DEPENDS kqlibrary... ] [QT Qt6::Module...])
 #
 # DEPENDS names kq libraries (their headers become visible), QT names Qt modules (linked only).
+# Sources are named relative to the file that calls it (a folder's CMakeLists.txt or commands.cmake).
 function(kq_library name)
     cmake_parse_arguments(arg "" "" "SOURCES;DEPENDS;QT" ${ARGN})
+    list(TRANSFORM arg_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/ REGEX "^[^/]")
     add_library(${name} STATIC ${arg_SOURCES})
     target_link_libraries(${name} PUBLIC ${arg_DEPENDS} ${arg_QT})
     set(visible)
