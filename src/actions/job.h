@@ -14,6 +14,10 @@
 // Bytes over one opening of the route. With copies, copy k (1 to copies) is written as copyHeader(k)
 // followed by bytes, each copy in one write; headers of numbers with as many digits are as long.
 struct SendStep {
+    explicit SendStep(QByteArray bytes, SendVariant variant = {}, int copies = 0,
+                      QByteArray (*copyHeader)(int k) = nullptr)
+        : bytes(std::move(bytes)), variant(variant), copies(copies), copyHeader(copyHeader) {}
+
     QByteArray bytes;
     SendVariant variant;
     int copies = 0;

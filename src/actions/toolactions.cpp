@@ -55,7 +55,9 @@ Job ledInitialise() {
 
 StatusJob statusCheck(int familyIndex, RouteKind route, std::optional<int> networkReplyTimeoutMs) {
     const StatusQuery query = statusQueryFor(familyIndex);
-    ExchangeStep exchange{query.request, statusRounds};
+    ExchangeStep exchange;
+    exchange.request = query.request;
+    exchange.rounds = statusRounds;
     if (route == RouteKind::Serial) {
         exchange.replyWaitMs = serialReplyWaitMs;
         exchange.roundPauseMs = serialRoundPauseMs;
