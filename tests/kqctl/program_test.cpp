@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <grp.h>
 #include <memory>
 #include <poll.h>
 #include <stdlib.h>
@@ -194,6 +195,39 @@ TEST_F(KqctlProgram, MissingDevicesAreNamedWithTheSystemsReason) {
         << run.err.toStdString();
     EXPECT_TRUE(run.err.endsWith(QStringLiteral("kqctl: 0 of 2 targets succeeded; failed: COM5 (%1), %2\n")
                                      .arg(environment.path(QStringLiteral("unplugged")), noFolder)))
+        << run.err.toStdString();
+}
+
+// A device the user may not open: kqctl names the group that may. Root may open anything, so as root
+// kqctl runs as nobody.
+TEST_F(KqctlProgram, ADeviceWithoutPermissionNamesTheGroupThatMayOpenIt) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                         QFile::ExeGroup | QFile::ExeOther));
+    const QString device = writeFile(folder.filePath(QStringLiteral("lp0")), QByteArray());
+    const QByteArray path = device.toLocal8Bit();
+    QStringList launcher;
+    if (::geteuid() == 0) {
+        const group *dialout = ::getgrnam("dialout");
+        ASSERT_NE(dialout, nullptr);
+        ASSERT_EQ(::chown(path.constData(), 0, dialout->gr_gid), 0);
+        ASSERT_EQ(::chmod(path.constData(), 0660), 0);
+        launcher = {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                    QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+    } else {
+        ASSERT_EQ(::chmod(path.constData(), 0), 0);
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat(path.constData(), &status), 0);
+    const group *owner = ::getgrgid(status.st_gid);
+    const QString hint =
+        owner != nullptr && status.st_gid != 0
+            ? QStringLiteral(" — add yourself to the group %1").arg(QString::fromLocal8Bit(owner->gr_name))
+            : QString();
+    const KqctlRun run = runKqctlThrough(launcher, {QStringLiteral("-p"), device, QStringLiteral("cut")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errLines().value(0), device + QStringLiteral(": cannot open: permission denied") + hint)
         << run.err.toStdString();
 }
 
