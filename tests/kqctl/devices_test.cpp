@@ -81,4 +81,19 @@ TEST(KqctlDevices, AMappingToAMissingDeviceIsKeptAndShownMissing) {
     EXPECT_FALSE(com5.value(QStringLiteral("exists")).toBool());
 }
 
+TEST(KqctlDevices, AMapThatCannotBeWrittenIsRefusedWithTheMapsReason) {
+    const TestEnvironment environment;
+    const QString notAFolder = environment.path(QStringLiteral("plain-file"));
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    qputenv("XDG_CONFIG_HOME", (notAFolder + QStringLiteral("/config")).toLocal8Bit());
+    const KqctlRun map =
+        runKqctl({QStringLiteral("map"), QStringLiteral("COM3"), QStringLiteral("/dev/null")});
+    EXPECT_EQ(map.exitCode, 1);
+    EXPECT_EQ(map.err,
+              QStringLiteral("kqctl: cannot create the folder %1/config/kqsetup/devices\n").arg(notAFolder));
+    EXPECT_EQ(map.out, QString());
+}
+
 } // namespace
