@@ -74,7 +74,11 @@ void TComPort::Open() {
     serial.setPortName(systemLocation(portName));
     errno = 0;
     if (!serial.open(QIODevice::ReadWrite)) {
-        const int err = errno;
+        int err = errno;
+        // A device whose lock file another program (or port) holds fails before any system call on the
+        // device: errno is left from the lock file's probing and is not the reason.
+        if (serial.error() == QSerialPort::PermissionError && err != EACCES && err != EPERM && err != EBUSY)
+            err = EBUSY;
         throw EComPort(ComStep::Open, openErrorCode(serial.error(), err), err);
     }
     const bool lineSettings = serial.setBaudRate(baudRate) && serial.setDataBits(QSerialPort::Data8) &&

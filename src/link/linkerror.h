@@ -26,6 +26,7 @@ struct LinkError {
     LinkErrorKind kind = LinkErrorKind::Failed;
     int systemError = 0;
     QString text;
+    bool opening = false; // it came as the device, file or connection was opened, before any byte went
 
     // The route kinds whose failures the window shows in an information box and carries on after.
     bool isNetwork() const { return kind == LinkErrorKind::ConnectFailed || kind == LinkErrorKind::SendFailed; }

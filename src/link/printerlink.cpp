@@ -111,8 +111,10 @@ class NetworkRoute : public Route {
 template <class Opened, class... Arguments>
 OpenedRoute opened(std::unique_ptr<Opened> route, const Arguments &...arguments) {
     SendResult result = route->open(arguments...);
-    if (!result.delivered())
+    if (!result.delivered()) {
+        result.error.opening = true;
         return {nullptr, std::move(result)};
+    }
     return {std::move(route), {}};
 }
 

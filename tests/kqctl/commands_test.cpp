@@ -168,6 +168,13 @@ const Row rows[] = {
                             QStringLiteral("--nul"),       QStringLiteral("3")};
      },
      [] { return cutterCopies(2, 3); }},
+    // Without copies the route is opened and nothing is written, as the window does.
+    {"CutterTestNoCopies",
+     [] {
+         return QStringList{QStringLiteral("cutter-test"), files().picture, QStringLiteral("--copies"),
+                            QStringLiteral("0")};
+     },
+     [] { return one(QByteArray()); }},
     {"BlackMarkStartForward", fixedWords("black-mark start forward 10"),
      [] { return blackMark(BlackMarkPosition::PrintStart, FeedDirection::Forward, 10, 1); }},
     {"BlackMarkStartBackward", fixedWords("black-mark start backward 100"),

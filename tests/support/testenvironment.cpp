@@ -18,7 +18,10 @@ TestEnvironment::TestEnvironment() {
 }
 
 void TestEnvironment::linkPort(const QString &portName, const QString &target) const {
-    const QString entry = DeviceMap().folder() + QLatin1Char('/') + portName.toLower();
+    const std::optional<PortName> port = parsePortName(portName);
+    if (!port)
+        throw std::runtime_error("not a port name");
+    const QString entry = DeviceMap().entryPath(*port);
     QFile::remove(entry);
     if (!QFile::link(target, entry))
         throw std::runtime_error("cannot link device map entry");
