@@ -65,6 +65,10 @@ struct Row {
     QByteArray sent; // the bytes of every send in order; not compared when empty
 };
 
+void PrintTo(const Row &row, std::ostream *out) {
+    *out << row.name;
+}
+
 const QString hex = QStringLiteral("hex.bin");
 const QString downloaded = QStringLiteral("恭喜！！NV Logo 下载成功！");
 const QString defined = QStringLiteral("恭喜！！定义下载位图成功！");
@@ -75,10 +79,12 @@ TEST_P(Actions, GiveTheirJob) {
     const Row &row = GetParam();
     const Job job = row.action();
     EXPECT_EQ(shapeOf(job), row.shape);
-    if (!row.sent.isEmpty())
+    if (!row.sent.isEmpty()) {
         EXPECT_EQ(job.sentBytes().toHex(' '), row.sent.toHex(' '));
-    if (!job.refusal && !job.steps.isEmpty())
+    }
+    if (!job.refusal && !job.steps.isEmpty()) {
         EXPECT_FALSE(job.command.isEmpty());
+    }
 }
 
 const int tooManyTestLines = largestPrintTestCount(40) + 1;
