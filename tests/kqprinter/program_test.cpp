@@ -2,7 +2,6 @@
 #include "app/autodisconnect.h"
 #include "coms/statusexchange.h"
 #include "coms/statusquery.h"
-#include "core/controlchars.h"
 #include "link/comport.h"
 #include "link/devicemap.h"
 #include "link/kqnetio.h"
@@ -26,10 +25,7 @@ namespace {
 
 class Program : public ::testing::Test {
   protected:
-    void SetUp() override {
-        setControlCharacters();
-        ASSERT_TRUE(out.isValid());
-    }
+    void SetUp() override { ASSERT_TRUE(out.isValid()); }
     QJsonObject state() const {
         QFile file(QDir(out.path()).filePath(QStringLiteral("state.json")));
         if (!file.open(QIODevice::ReadOnly))
