@@ -1,7 +1,7 @@
 #include "mainwindow.h"
 
 #include "core/controlchars.h"
-#include "core/layout.h"
+#include "widgets/layout.h"
 
 #include "autodisconnect.h"
 #include "shared/sharedstate.h"
