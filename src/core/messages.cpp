@@ -19,7 +19,7 @@ class StandardError : public MessageService {
 };
 
 MessageService *installed = nullptr;
-MessageService *standard = nullptr;
+MessageService *defaultService = nullptr;
 
 } // namespace
 
@@ -27,7 +27,7 @@ MessageService &messages() {
     static StandardError standardError;
     if (installed)
         return *installed;
-    return standard ? *standard : standardError;
+    return defaultService ? *defaultService : standardError;
 }
 
 void setMessageService(MessageService *service) {
@@ -35,7 +35,7 @@ void setMessageService(MessageService *service) {
 }
 
 void setDefaultMessageService(MessageService *service) {
-    standard = service;
+    defaultService = service;
 }
 
 QString errorBoxText(const QString &message) {
