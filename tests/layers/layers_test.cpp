@@ -1,5 +1,7 @@
 // The check every target waits for, given one throwaway source as if it were a file of a known library,
-// bench or test: forbidden includes fail it with their reason, allowed ones pass.
+// bench or test: forbidden includes fail it with their reason, allowed ones pass. And a throwaway build of
+// core beside a probe library, to show the build itself stops on the check.
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -59,34 +61,113 @@ const Probe probes[] = {
      "#include \"parser.h\"\n", nullptr},
 };
 
+bool writeFile(const QString &name, const QByteArray &text) {
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+struct CmakeRun {
+    bool finished = false;
+    int exitCode = -1;
+    QString output; // simplified: cmake wraps long lines
+};
+
+CmakeRun runCmake(const QStringList &arguments, int timeoutMs) {
+    QProcess cmake;
+    cmake.setProcessChannelMode(QProcess::MergedChannels);
+    cmake.start(QStringLiteral(KQ_CMAKE), arguments);
+    CmakeRun run;
+    run.finished = cmake.waitForFinished(timeoutMs) && cmake.exitStatus() == QProcess::NormalExit;
+    if (!run.finished)
+        cmake.kill();
+    run.exitCode = cmake.exitCode();
+    run.output = QString::fromUtf8(cmake.readAll()).simplified();
+    return run;
+}
+
+void expectOutcome(const CmakeRun &run, const char *failure) {
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    if (failure) {
+        EXPECT_NE(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QString::fromUtf8(failure))) << run.output.toStdString();
+    } else {
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    }
+}
+
 class LayerCheck : public ::testing::TestWithParam<Probe> {};
 
 TEST_P(LayerCheck, FailsOnAForbiddenIncludeAndPassesAnAllowedOne) {
     const Probe &probe = GetParam();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QFile source(folder.filePath(QStringLiteral("probe.cpp")));
-    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
-    source.write(probe.text);
-    source.close();
-    QProcess check;
-    check.setProcessChannelMode(QProcess::MergedChannels);
-    check.start(QStringLiteral(KQ_CMAKE),
-                {QStringLiteral("-DKQ_MANIFEST=" KQ_LAYERS_MANIFEST),
-                 QStringLiteral("-DKQ_TARGET=") + QString::fromUtf8(probe.target),
-                 QStringLiteral("-DKQ_PROBE=") + source.fileName(),
-                 QStringLiteral("-DKQ_PROBE_AT=" KQ_ROOT "/") + QString::fromUtf8(probe.at),
-                 QStringLiteral("-P"), QStringLiteral(KQ_ROOT "/cmake/kqlayerscheck.cmake")});
-    ASSERT_TRUE(check.waitForFinished(60000));
-    const QString output = QString::fromUtf8(check.readAll()).simplified(); // cmake wraps long lines
-    ASSERT_EQ(check.exitStatus(), QProcess::NormalExit);
+    const QString source = folder.filePath(QStringLiteral("probe.cpp"));
+    ASSERT_TRUE(writeFile(source, probe.text));
+    expectOutcome(runCmake({QStringLiteral("-DKQ_MANIFEST=" KQ_LAYERS_MANIFEST),
+                            QStringLiteral("-DKQ_TARGET=") + QString::fromUtf8(probe.target),
+                            QStringLiteral("-DKQ_PROBE=") + source,
+                            QStringLiteral("-DKQ_PROBE_AT=" KQ_ROOT "/") + QString::fromUtf8(probe.at),
+                            QStringLiteral("-P"), QStringLiteral(KQ_ROOT "/cmake/kqlayerscheck.cmake")},
+                           60000),
+                  probe.failure);
+}
+
+struct BuildProbe {
+    const char *name;
+    const char *text;
+    const char *failure;
+};
+
+std::ostream &operator<<(std::ostream &out, const BuildProbe &probe) {
+    return out << probe.name;
+}
+
+const BuildProbe buildProbes[] = {
+    {"StepOut", "#include \"../src/link/comport.h\"\n",
+     "includes ../src/link/comport.h: an include may not step out"},
+    {"LinkHeader", "#include \"link/comport.h\"\n", "includes src/link/comport.h, which probe may not use"},
+    {"QtWidgets", "#include <QWidget>\n", "includes <QWidget> of Qt Widgets, which probe does not link"},
+    {"CoreHeaders", "#include \"core/errors.h\"\n#include <QString>\nint probe() { return 0; }\n", nullptr},
+};
+
+class LayerBuild : public ::testing::TestWithParam<BuildProbe> {};
+
+// A project of core and a probe library on top of it, made with the build's own kqlayers.cmake.
+TEST_P(LayerBuild, StopsBeforeCompilingOnAForbiddenInclude) {
+    const BuildProbe &probe = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString source = folder.filePath(QStringLiteral("source"));
+    const QString build = folder.filePath(QStringLiteral("build"));
+    ASSERT_TRUE(QDir().mkpath(source));
+    ASSERT_TRUE(writeFile(source + QStringLiteral("/probe.cpp"), probe.text));
+    ASSERT_TRUE(writeFile(source + QStringLiteral("/CMakeLists.txt"),
+                          "cmake_minimum_required(VERSION 3.22)\n"
+                          "project(probe LANGUAGES CXX)\n"
+                          "set(CMAKE_CXX_STANDARD 17)\n"
+                          "find_package(Qt6 REQUIRED COMPONENTS Core)\n"
+                          "include(" KQ_ROOT "/cmake/kqlayers.cmake)\n"
+                          "add_subdirectory(" KQ_ROOT "/src/core core)\n"
+                          "kq_library(probe SOURCES probe.cpp DEPENDS kqcore)\n"
+                          "kq_check_layers()\n"));
+    const CmakeRun configured = runCmake({QStringLiteral("-S"), source, QStringLiteral("-B"), build,
+                                          QStringLiteral("-DCMAKE_CXX_COMPILER=" KQ_CXX_COMPILER),
+                                          QStringLiteral("-DCMAKE_CXX_COMPILER_LAUNCHER=" KQ_CCACHE),
+                                          QStringLiteral("-DQt6_DIR=" KQ_QT6_DIR)},
+                                         120000);
+    ASSERT_TRUE(configured.finished && configured.exitCode == 0) << configured.output.toStdString();
+    const CmakeRun built = runCmake(
+        {QStringLiteral("--build"), build, QStringLiteral("--target"), QStringLiteral("probe")}, 240000);
+    expectOutcome(built, probe.failure);
     if (probe.failure) {
-        EXPECT_NE(check.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QString::fromUtf8(probe.failure))) << output.toStdString();
-    } else {
-        EXPECT_EQ(check.exitCode(), 0) << output.toStdString();
+        EXPECT_FALSE(built.output.contains(QLatin1String("Building CXX"))) << built.output.toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Probes, LayerBuild, ::testing::ValuesIn(buildProbes),
+                         [](const ::testing::TestParamInfo<BuildProbe> &info) {
+                             return std::string(info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Probes, LayerCheck, ::testing::ValuesIn(probes),
                          [](const ::testing::TestParamInfo<Probe> &info) {
