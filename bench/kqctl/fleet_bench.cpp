@@ -5,7 +5,6 @@
 #include "kqctl/targets.h"
 
 #include "actions/printeractions.h"
-#include "core/controlchars.h"
 
 #include "benchtiming.h"
 #include "loopbacksink.h"
@@ -24,7 +23,6 @@ constexpr int rounds = 5;
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
-    setControlCharacters();
     std::vector<std::unique_ptr<LoopbackSink>> sinks;
     QStringList arguments{QStringLiteral("--jobs"), QStringLiteral("8")};
     QList<Target> targets;

@@ -1,7 +1,7 @@
 #include "mainwindow.h"
 
 #include "core/controlchars.h"
-#include "core/layout.h"
+#include "widgets/layout.h"
 
 #include "autodisconnect.h"
 #include "shared/sharedstate.h"
@@ -165,7 +165,6 @@ void TForm1::createVisibleControls() {
 
 void TForm1::FormCreate() {
     NoticeStr = QStringLiteral("NOTICE:Please select the correct communication port!");
-    setControlCharacters();
     tb->setText(QStringLiteral("KQ-A3XX") + QLatin1Char(LF) + QStringLiteral("波特率设置"));
     Label3->hide();
 }

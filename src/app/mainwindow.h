@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/combobox.h"
 #include "core/messages.h"
 #include "ipedit/ipedit.h"
 #include "link/comport.h"
 #include "service/servicepanel.h"
 #include "shared/send.h"
+#include "widgets/combobox.h"
 
 #include <QLabel>
 #include <QPushButton>

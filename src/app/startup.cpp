@@ -2,12 +2,13 @@
 
 #include "coms/form2.h"
 #include "core/apptitle.h"
-#include "core/layout.h"
 #include "df/bmf.h"
 #include "lef/ledf.h"
 #include "mainwindow.h"
 #include "mainwindownv.h"
 #include "nvl/nvf.h"
+#include "widgets/layout.h"
+#include "widgets/messageboxes.h"
 
 #include <QApplication>
 
@@ -42,6 +43,7 @@ void createWindows() {
 }
 
 void createMainWindow() {
+    installMessageBoxes();
     // Only the title: a display name would be appended to every other window's caption.
     QApplication::setApplicationName(QString::fromUtf8(applicationTitle));
     Form1 = new TForm1;

@@ -1,9 +1,9 @@
 #include "form2.h"
 
-#include "core/layout.h"
 #include "shared/send.h"
 #include "shared/sharedstate.h"
 #include "statusexchange.h"
+#include "widgets/layout.h"
 
 #include <QPainter>
 #include <QRadioButton>

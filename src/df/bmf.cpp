@@ -1,6 +1,6 @@
 #include "bmf.h"
 
-#include "core/layout.h"
+#include "widgets/layout.h"
 
 #include "core/messages.h"
 #include "core/textconv.h"

@@ -7,7 +7,6 @@
 #include "report.h"
 
 #include "coms/statusquery.h"
-#include "core/controlchars.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -323,7 +322,6 @@ int runCommand(const Command &command, const QStringList &words, const QCommandL
 } // namespace
 
 int runKqctl(const QStringList &arguments, QTextStream &out, QTextStream &err, bool progressBars) {
-    setControlCharacters();
     const GlobalOptions options;
     QCommandLineParser parser;
     setUpGlobal(parser, options);

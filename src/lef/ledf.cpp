@@ -1,6 +1,6 @@
 #include "ledf.h"
 
-#include "core/layout.h"
+#include "widgets/layout.h"
 
 #include "core/messages.h"
 #include "ledcommands.h"

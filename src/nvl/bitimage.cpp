@@ -1,11 +1,11 @@
 #include "bitimagecommands.h"
-#include "core/layout.h"
 #include "core/textconv.h"
 #include "hexfile.h"
 #include "link/outputfile.h"
 #include "nvf.h"
 #include "shared/send.h"
 #include "shared/sharedstate.h"
+#include "widgets/layout.h"
 
 #include <QThread>
 

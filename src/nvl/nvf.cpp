@@ -1,6 +1,6 @@
 #include "nvf.h"
 
-#include "core/layout.h"
+#include "widgets/layout.h"
 
 #include "bmpload.h"
 #include "core/messages.h"

@@ -1,8 +1,8 @@
 #include "servicepanel.h"
 
-#include "core/layout.h"
 #include "core/messages.h"
 #include "shared/send.h"
+#include "widgets/layout.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/combobox.h"
 #include "service/updown.h"
+#include "widgets/combobox.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -3,7 +3,6 @@
 
 #include "app/autodisconnect.h"
 #include "coms/statusquery.h"
-#include "core/controlchars.h"
 #include "df/blackmarkcommands.h"
 #include "lef/ledcommands.h"
 #include "nvl/bitimagecommands.h"
@@ -205,10 +204,7 @@ QByteArray joined(const QList<QByteArray> &sends) {
     return all;
 }
 
-class KqctlCommand : public ::testing::TestWithParam<Row> {
-  protected:
-    static void SetUpTestSuite() { setControlCharacters(); }
-};
+class KqctlCommand : public ::testing::TestWithParam<Row> {};
 
 TEST_P(KqctlCommand, DryRunDumpsTheBuildersBytes) {
     const Row &row = GetParam();
@@ -245,7 +241,6 @@ INSTANTIATE_TEST_SUITE_P(EveryCommand, KqctlCommand, ::testing::ValuesIn(rows),
                          });
 
 TEST(KqctlStatusDryRun, DumpsEachFamilysRequest) {
-    setControlCharacters();
     const char *families[] = {"b4", "a300", "c6", "a360"};
     for (int family = 0; family < 4; ++family) {
         const KqctlRun run = runKqctl({QStringLiteral("-n"), QStringLiteral("status"),

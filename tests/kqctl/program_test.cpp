@@ -2,7 +2,6 @@
 #include "kqctlrun.h"
 
 #include "app/autodisconnect.h"
-#include "core/controlchars.h"
 #include "nvl/cuttertestpage.h"
 #include "nvl/fixturepictures.h"
 #include "nvl/raster.h"
@@ -41,7 +40,6 @@ QString loopback(const NetPrinter &printer) {
 
 class KqctlProgram : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { setControlCharacters(); }
     TestEnvironment environment;
 };
 

@@ -3,7 +3,6 @@
 #include "actions/jobrunner.h"
 #include "actions/toolactions.h"
 #include "coms/statusquery.h"
-#include "core/controlchars.h"
 #include "link/comport.h"
 #include "link/devicemap.h"
 #include "link/kqnetio.h"
@@ -27,10 +26,7 @@ namespace {
 
 class Program : public ::testing::Test {
   protected:
-    void SetUp() override {
-        setControlCharacters();
-        ASSERT_TRUE(out.isValid());
-    }
+    void SetUp() override { ASSERT_TRUE(out.isValid()); }
     QJsonObject state() const {
         QFile file(QDir(out.path()).filePath(QStringLiteral("state.json")));
         if (!file.open(QIODevice::ReadOnly))
