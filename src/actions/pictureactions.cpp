@@ -102,6 +102,8 @@ PictureJob cutterTest(const QImage &picture, int nulCount, int copies) {
     Job job;
     job.command = cutterTestPage(
         cutterRasterBlock(static_cast<int>(g.widthBytes), picture.height(), convert(picture, plan)), nulCount);
-    job.steps.append(SendStep{job.command, {}, copies, cutterCopyHeader});
+    // Without copies the route is still opened (a device file is truncated) and nothing is written.
+    job.steps.append(copies > 0 ? SendStep{job.command, {}, copies, cutterCopyHeader}
+                                : SendStep{QByteArray()});
     return {job, plan};
 }

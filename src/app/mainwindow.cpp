@@ -3,8 +3,9 @@
 #include "core/controlchars.h"
 #include "core/layout.h"
 
-#include "autodisconnect.h"
+#include "actions/printeractions.h"
 #include "shared/sharedstate.h"
+#include "windowendpoint.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -37,30 +38,21 @@ TForm1::TForm1(QWidget *parent)
     createVisibleControls();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    setPortEntry(this);
 }
 
 void TForm1::completeCreation() {
-    createServicePanel(this);
+    createServicePanel(this, *this);
     FormCreate();
 }
 
-TForm1::~TForm1() {
-    setPortEntry(nullptr);
-}
-
-PortChoice TForm1::portChoice(NameSource names) const {
-    PortChoice choice;
-    choice.index = dk->currentIndex();
-    if (names == NameSource::Items) {
-        choice.deviceName = dk->itemText(choice.index);
-        choice.rateText = sd->itemText(sd->currentIndex());
-    } else {
-        choice.deviceName = dk->currentText();
-        choice.rateText = sd->currentText();
-    }
-    choice.address = IPE->IPString();
-    return choice;
+Endpoint TForm1::endpoint(NameSource names) const {
+    const int index = dk->currentIndex();
+    const bool portItem = names == NameSource::Items || names == NameSource::ItemsTextRate ||
+                          (names == NameSource::TextsSerialItem && routeKindOf(index) == RouteKind::Serial);
+    const QString rateText =
+        names == NameSource::Items ? sd->itemText(sd->currentIndex()) : sd->currentText();
+    return windowEndpoint(index, portItem ? dk->itemText(index) : dk->currentText(), rateText,
+                          IPE->IPString(), cp.FlowControl());
 }
 
 void TForm1::createVisibleControls() {
@@ -189,13 +181,11 @@ void TForm1::sdChange() {
 }
 
 void TForm1::Button6Click() {
-    CmdStr = autoDisconnectCommand(Autocb->currentIndex());
-    fullSend(CmdStr, NameSource::Items);
+    printer.run(autoDisconnect(Autocb->currentIndex()));
 }
 
 void TForm1::Button5Click() {
-    CmdStr = autoDisconnectOffCommand();
-    fullSend(CmdStr, NameSource::Items);
+    printer.run(autoDisconnectOff());
 }
 
 void TForm1::Button7Click() {

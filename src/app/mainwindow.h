@@ -5,7 +5,7 @@
 #include "ipedit/ipedit.h"
 #include "link/comport.h"
 #include "service/servicepanel.h"
-#include "shared/send.h"
+#include "shared/windowprinter.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -21,9 +21,9 @@ class TForm1 : public QWidget, public TServicePanel, public PortEntry {
     // Creates the visible controls; completeCreation adds the hidden panel and runs FormCreate.
     explicit TForm1(QWidget *parent = nullptr);
     void completeCreation();
-    ~TForm1() override;
 
-    PortChoice portChoice(NameSource names) const override;
+    Endpoint endpoint(NameSource names) const override;
+    QString portText() const override { return dk->currentText(); }
     TComPort &comPort() override { return cp; }
     void selectPort(int portIndex, int rateIndex) override;
 
@@ -66,4 +66,7 @@ class TForm1 : public QWidget, public TServicePanel, public PortEntry {
 
   private:
     void createVisibleControls();
+
+    WindowPrinter printer{*this, NameSource::Items};
+    WindowPrinter nvLogoPrinter{*this, NameSource::TextsSerialItem};
 };

@@ -1,9 +1,9 @@
 #include "mainwindownv.h"
 
+#include "actions/pictureactions.h"
 #include "mainwindow.h"
 #include "nvl/bmpload.h"
 #include "nvl/nvf.h"
-#include "nvl/nvlogo.h"
 #include "nvl/opendialog.h"
 #include "nvl/raster.h"
 #include "nvl/samples.h"
@@ -46,11 +46,7 @@ void TForm1::nvdClick() {
 }
 
 void TForm1::nvpClick() {
-    CmdStr = nvLogoPrintNormalCommand();
-    PortChoice choice = currentPortChoice(NameSource::Texts);
-    if (routeKindOf(choice.index) == RouteKind::Serial)
-        choice.deviceName = portItemText(choice.index);
-    fullSend(CmdStr, choice);
+    nvLogoPrinter.run(nvLogoPrintNormal());
 }
 
 void TForm1::bbnClick() {

@@ -50,10 +50,10 @@ void createMainWindow() {
 
 void completeWindows() {
     Form1->completeCreation();
-    bmf = new Tbmf;
-    ledf = new Tledf;
-    nvf = new Tnvf;
-    Form2 = new TForm2;
+    bmf = new Tbmf(*Form1);
+    ledf = new Tledf(*Form1);
+    nvf = new Tnvf(*Form1);
+    Form2 = new TForm2(*Form1);
     installMainWindowNvControls();
     connectEntryControls(Form1);
     // The other windows close with the main one.

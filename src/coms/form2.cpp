@@ -1,14 +1,14 @@
 #include "form2.h"
 
+#include "actions/toolactions.h"
 #include "core/layout.h"
-#include "shared/send.h"
 #include "shared/sharedstate.h"
-#include "statusexchange.h"
 
 #include <QPainter>
 #include <QRadioButton>
 
-TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window) {
+TForm2::TForm2(PortEntry &entry, QWidget *parent)
+    : QWidget(parent, Qt::Window), printer(entry, NameSource::ItemsTextRate) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("KQ 串口型号打印机状态检测"));
     setGeometry(265, 173, 476, 337);
@@ -56,17 +56,12 @@ void TForm2::Button1Click() {
 }
 
 void TForm2::Button2Click() {
-    const StatusQuery query = statusQueryFor(RadioGroup1Items->checkedId());
-    CmdStr = query.request;
-    const PortChoice items = currentPortChoice(NameSource::Items);
-    if (routeKindOf(items.index) != RouteKind::Serial) {
-        showMessage(QStringLiteral("You must select Serial Port!!"));
-        return;
-    }
-    // The port name from the list item, the rate from the text shown.
-    const QByteArray reply = exchangeStatus(portEntry().comPort(), items.deviceName,
-                                            currentPortChoice(NameSource::Texts).rateText, query.request);
-    showStatus(printerStatus(maskedReplyText(reply, query.mask), query));
+    const StatusJob status =
+        statusCheck(RadioGroup1Items->checkedId(), printer.endpoint().kind, std::nullopt);
+    CmdStr = status.query.request; // also when the port is refused
+    const JobResult result = printer.run(status.job);
+    if (!status.job.refusedJob())
+        showStatus(printerStatus(maskedReplyText(result.reply, status.query.mask), status.query));
 }
 
 void TForm2::showStatus(PrinterStatus status) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/windowprinter.h"
 #include "statusquery.h"
 
 #include <QButtonGroup>
@@ -15,7 +16,7 @@
 class TForm2 : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm2(QWidget *parent = nullptr);
+    explicit TForm2(PortEntry &entry, QWidget *parent = nullptr);
 
     QGroupBox *RadioGroup1;
     QButtonGroup *RadioGroup1Items; // ids are the item indexes
@@ -40,4 +41,5 @@ class TForm2 : public QWidget {
     void showStatus(PrinterStatus status);
 
     std::optional<QColor> circleColour; // from the last detection
+    WindowPrinter printer;
 };

@@ -2,10 +2,8 @@
 
 #include "core/layout.h"
 
-#include "core/messages.h"
+#include "actions/toolactions.h"
 #include "core/textconv.h"
-#include "shared/send.h"
-#include "shared/sharedstate.h"
 
 namespace {
 
@@ -18,9 +16,9 @@ QPalette blueText() {
 
 } // namespace
 
-Tbmf::Tbmf(QWidget *parent)
-    : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+Tbmf::Tbmf(PortEntry &entry, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      printer(entry, NameSource::Texts) {
     setObjectName(QStringLiteral("bmf"));
     setWindowTitle(QStringLiteral("KQ B4针打黑标定位偏移量设置/演示"));
     setGeometry(352, 180, 476, 337);
@@ -85,20 +83,13 @@ void Tbmf::createControls() {
     onClick(Button1, this, &Tbmf::Button1Click);
 }
 
-void Tbmf::sendOffset(const QLineEdit *edit, BlackMarkPosition position, FeedDirection direction, int sends) {
-    const long double millimetres = StrToFloat(edit->text());
-    if (direction == FeedDirection::Backward && millimetres > maxBackFeedMillimetres) {
-        showMessage(QStringLiteral("最大退纸长度不能 超过 100 毫米！！"));
-        return;
+void Tbmf::sendOffset(const QLineEdit *edit, BlackMarkPosition position, FeedDirection direction) {
+    const BlackMarkJob offset = blackMarkOffsetJob(position, direction, StrToFloat(edit->text()));
+    if (!offset.job.refusedJob()) {
+        Edit5->setText(QString::number(offset.offset.nL));
+        Edit6->setText(QString::number(offset.offset.nH));
     }
-    const BlackMarkOffset offset = blackMarkOffset(millimetres);
-    Edit5->setText(QString::number(offset.nL));
-    Edit6->setText(QString::number(offset.nH));
-    CmdStr = blackMarkOffsetCommand(position, direction, offset);
-    // Each send reads the port choice again; a network send that fails shows its message and the next
-    // one still runs, a parallel or serial failure raises and ends the handler.
-    for (int i = 0; i < sends; ++i)
-        fullSend(CmdStr, NameSource::Texts);
+    printer.run(offset.job);
 }
 
 void Tbmf::Button1Click() {
@@ -106,28 +97,25 @@ void Tbmf::Button1Click() {
 }
 
 void Tbmf::Button2Click() {
-    sendOffset(Edit1, BlackMarkPosition::PrintStart, FeedDirection::Forward, 1);
+    sendOffset(Edit1, BlackMarkPosition::PrintStart, FeedDirection::Forward);
 }
 
 void Tbmf::Button3Click() {
-    sendOffset(Edit2, BlackMarkPosition::PrintStart, FeedDirection::Backward, 1);
+    sendOffset(Edit2, BlackMarkPosition::PrintStart, FeedDirection::Backward);
 }
 
 void Tbmf::Button4Click() {
-    // The cut/tear position goes out twice, each time over a route opened afresh.
-    sendOffset(Edit3, BlackMarkPosition::CutTear, FeedDirection::Forward, 2);
+    sendOffset(Edit3, BlackMarkPosition::CutTear, FeedDirection::Forward);
 }
 
 void Tbmf::Button5Click() {
-    sendOffset(Edit4, BlackMarkPosition::CutTear, FeedDirection::Backward, 1);
+    sendOffset(Edit4, BlackMarkPosition::CutTear, FeedDirection::Backward);
 }
 
 void Tbmf::Button6Click() {
-    CmdStr = printStartDemoCommand();
-    fullSend(CmdStr, NameSource::Texts);
+    printer.run(printStartDemo());
 }
 
 void Tbmf::Button7Click() {
-    CmdStr = cutTearDemoCommand();
-    fullSend(CmdStr, NameSource::Texts);
+    printer.run(cutTearDemo());
 }

@@ -2,24 +2,12 @@
 
 #include "core/layout.h"
 
-#include "core/messages.h"
-#include "ledcommands.h"
+#include "actions/toolactions.h"
 #include "ledlogo.h"
-#include "shared/send.h"
-#include "shared/sharedstate.h"
 
-namespace {
-
-void send(const QByteArray &command) {
-    CmdStr = command;
-    fullSend(CmdStr, NameSource::Texts);
-}
-
-} // namespace
-
-Tledf::Tledf(QWidget *parent)
-    : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+Tledf::Tledf(PortEntry &entry, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      printer(entry, NameSource::Texts) {
     setObjectName(QStringLiteral("ledf"));
     setWindowTitle(QStringLiteral("KQ-A350 LED显示演示"));
     setGeometry(192, 114, 476, 337);
@@ -73,25 +61,25 @@ void Tledf::Button1Click() {
 }
 
 void Tledf::Button2Click() {
-    send(ledUnitPriceCommand());
+    printer.run(ledUnitPrice());
 }
 
 void Tledf::Button3Click() {
-    send(ledTotalCommand());
+    printer.run(ledTotal());
 }
 
 void Tledf::Button4Click() {
-    send(ledAmountCommand(Edit1->text()));
+    printer.run(ledAmount(Edit1->text()));
 }
 
 void Tledf::Button5Click() {
-    send(ledClearScreenCommand());
+    printer.run(ledClearScreen());
 }
 
 void Tledf::Button6Click() {
-    send(ledClearCursorLineCommand());
+    printer.run(ledClearCursorLine());
 }
 
 void Tledf::Button7Click() {
-    send(ledInitialiseCommand());
+    printer.run(ledInitialise());
 }

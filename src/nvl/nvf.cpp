@@ -5,15 +5,12 @@
 #include "bmpload.h"
 #include "core/messages.h"
 #include "core/textconv.h"
-#include "hexfile.h"
 #include "nvlogo.h"
 #include "samples.h"
-#include "shared/send.h"
 #include "shared/sharedstate.h"
 
 #include <QPainter>
 #include <QStyle>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,10 +18,6 @@ namespace {
 // The window's picture sits at this point of the client area; the size rules leave room for it.
 constexpr int pictureLeft = 272;
 constexpr int pictureTop = 40;
-
-// The network download's own pauses: after sending, and after closing before its message.
-constexpr int downloadPauseAfterSendMs = 10;
-constexpr int downloadPauseAfterCloseMs = 100;
 
 // One control of a table: made in its row, so that the rows' order is the order of creation.
 struct ControlPlace {
@@ -40,9 +33,10 @@ void placeAll(std::initializer_list<ControlPlace> table) {
 
 } // namespace
 
-Tnvf::Tnvf(QWidget *parent)
+Tnvf::Tnvf(PortEntry &entry, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMaximizeButtonHint) {
+                          Qt::WindowMaximizeButtonHint),
+      printer(entry, NameSource::Texts) {
     setObjectName(QStringLiteral("nvf"));
     setWindowTitle(QStringLiteral("KQ C6 NV Logo 演示"));
     setFont(pixelFont(QStringLiteral("宋体"), 14));
@@ -169,51 +163,37 @@ void Tnvf::showPictureSize() {
         showMessage(QStringLiteral("BMP图形太大!请重新选择!"));
 }
 
+std::optional<QString> Tnvf::hexCopy() const {
+    if (!hcb->isChecked())
+        return std::nullopt;
+    return Edit9->text();
+}
+
+JobResult Tnvf::runPicture(const PictureJob &picture, const std::function<void(const JobResult &)> &ended) {
+    if (!picture.job.refusedJob())
+        blankFill(picture.plan);
+    return printer.run(picture.job, ended);
+}
+
 void Tnvf::Button2Click() {
     CmdStr.clear();
-    const QImage &picture = Image1->picture();
     const int leftTrim = StrToInt(Edit11->text());
-    if (!leftTrimFits(picture, leftTrim))
-        return;
-    if (conversionPlan(ConversionCommand::NvLogoDownload, picture.size(), leftTrim).geometry.tooLarge()) {
-        showMessage(QStringLiteral("BMP图形太大，不能下载！请重新选择!"));
-        return;
-    }
-    const int threshold = StrToInt(Edit10->text());
-    const ConversionPlan plan =
-        conversionPlan(ConversionCommand::NvLogoDownload, picture.size(), leftTrim, threshold);
-    blankFill(plan);
-    CmdStr = nvLogoDownloadCommand(picture, plan);
-    if (hcb->isChecked())
-        writeHexFile(Edit9->text(), CmdStr);
-    const PortChoice choice = currentPortChoice(NameSource::Texts);
-    if (routeKindOf(choice.index) != RouteKind::Network) {
-        fullSend(CmdStr, NameSource::Texts);
-        return;
-    }
-    Edit1->setText(QString::number(CmdStr.size()));
-    // The message promises a delivered logo: it follows only a send that delivered every byte.
-    if (!fullSend(CmdStr, NameSource::Texts, SendVariant{downloadPauseAfterSendMs}))
-        return;
-    QThread::msleep(downloadPauseAfterCloseMs);
-    showMessage(QStringLiteral("恭喜！！NV Logo 下载成功！"));
+    const RouteKind route = printer.endpoint().kind;
+    const PictureJob download = nvLogoDownload(
+        Image1->picture(), leftTrim, [this] { return StrToInt(Edit10->text()); }, route, hexCopy());
+    runPicture(download, [this, route, &download](const JobResult &result) {
+        // The network download shows the size of its command once the HEX copy was written.
+        if (route == RouteKind::Network && (!result.error || result.error->isNetwork()))
+            Edit1->setText(QString::number(download.job.command.size()));
+    });
 }
 
 void Tnvf::Button3Click() {
-    CmdStr = nvLogoPrintCommand(RadioGroup1Items->checkedId());
-    fullSend(CmdStr, NameSource::Texts);
+    printer.run(nvLogoPrint(RadioGroup1Items->checkedId()));
 }
 
 void Tnvf::Button5Click() {
-    CmdStr = nvLogoClearCommand();
-    fullSend(CmdStr, NameSource::Texts);
-}
-
-bool Tnvf::leftTrimFits(const QImage &picture, int leftTrim) {
-    const std::optional<QString> refusal = leftTrimRefusal(picture.width(), leftTrim);
-    if (refusal)
-        showMessage(*refusal);
-    return !refusal;
+    printer.run(nvLogoClear());
 }
 
 void Tnvf::blankFill(const ConversionPlan &plan) {

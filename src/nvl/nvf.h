@@ -1,8 +1,10 @@
 #pragma once
 
+#include "actions/pictureactions.h"
 #include "imagecontrol.h"
 #include "opendialog.h"
 #include "raster.h"
+#include "shared/windowprinter.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,13 +16,13 @@
 #include <QRect>
 #include <QVector>
 #include <QWidget>
+#include <optional>
 
-// A radio group: a titled frame of radio buttons, one item index.
 // The NV logo window: a picture, its data size, and the commands that turn it into printer dot data.
 class Tnvf : public QWidget {
     Q_OBJECT
   public:
-    explicit Tnvf(QWidget *parent = nullptr);
+    explicit Tnvf(PortEntry &entry, QWidget *parent = nullptr);
 
     TImage *Image1;
     QLabel *Label1;
@@ -51,8 +53,6 @@ class Tnvf : public QWidget {
     // Paints the plan's blank positions right of and below the picture white on the window. Every
     // conversion calls it before sampling; the bands stay until another picture is opened.
     void blankFill(const ConversionPlan &plan);
-    // Shows the refusal and returns false when the left trim leaves no width a command can carry.
-    bool leftTrimFits(const QImage &picture, int leftTrim);
 
     // Handlers of the bit image, export and cutter test commands.
     void Button8Click();
@@ -72,6 +72,13 @@ class Tnvf : public QWidget {
     void createControls();
     void connectHandlers();
     void showPictureSize();
+    // The HEX option's file, when it is ticked.
+    std::optional<QString> hexCopy() const;
+    // Paints the white bands of an accepted picture job and runs it.
+    JobResult runPicture(const PictureJob &picture, const std::function<void(const JobResult &)> &ended = {});
+    void exportNvLogoData(bool scrambled);
+
+    WindowPrinter printer;
 
     QVector<QRect> whiteBands;
 };

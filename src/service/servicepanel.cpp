@@ -2,7 +2,6 @@
 
 #include "core/layout.h"
 #include "core/messages.h"
-#include "shared/send.h"
 
 namespace {
 
@@ -81,8 +80,9 @@ constexpr int rightColumn = 400;
 
 } // namespace
 
-void TServicePanel::createServicePanel(QWidget *parent) {
+void TServicePanel::createServicePanel(QWidget *parent, PortEntry &entry) {
     panelParent = parent;
+    printer.emplace(entry, NameSource::Items);
     Button1 = button(parent, "Button1", QStringLiteral("打印测试(&P)"), boxColumn, 0, 110);
     Label6 = label(parent, "Label6", QStringLiteral(" 连续打印         次"), 118, 0, 150);
     Edit1 = edit(parent, "Edit1", QStringLiteral("5"), 190, 0, 40);
@@ -243,7 +243,7 @@ void TServicePanel::szt0Click() {
 void TServicePanel::tcbClick() {
     switchGroup(tcb);
     if (tcb->isChecked()) {
-        portEntry().selectPort(4, 2); // "COM3", "9600"
+        selectPort(4, 2); // "COM3", "9600"
     }
 }
 

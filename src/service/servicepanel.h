@@ -1,7 +1,9 @@
 #pragma once
 
+#include "actions/job.h"
 #include "core/combobox.h"
 #include "service/updown.h"
+#include "shared/windowprinter.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -9,13 +11,16 @@
 #include <QList>
 #include <QPushButton>
 #include <QRadioButton>
+#include <optional>
 
 // The main window's service panel: controls that exist hidden in the shipped layout, and their
 // handlers. TForm1 derives from it, so the controls and handlers are the main window's own.
 class TServicePanel {
   protected:
-    // Creates every panel control hidden, as a child of the main window.
-    void createServicePanel(QWidget *form);
+    // Creates every panel control hidden, as a child of the main window, whose entry its sends read.
+    void createServicePanel(QWidget *form, PortEntry &entry);
+    // Selects list items of the main window as a program change: no change handler runs.
+    virtual void selectPort(int portIndex, int rateIndex) = 0;
 
   public:
     // Print test, cash drawer, cut.
@@ -175,5 +180,7 @@ class TServicePanel {
     // The enabling rule: every control of the box's group takes the box's ticked state.
     void switchGroup(const QCheckBox *box);
     void connectHandlers();
+    void runChecked(const Job &job);
     QWidget *panelParent = nullptr;
+    std::optional<WindowPrinter> printer;
 };

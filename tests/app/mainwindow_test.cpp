@@ -5,7 +5,6 @@
 #include "df/bmf.h"
 #include "lef/ledf.h"
 #include "nvl/nvf.h"
-#include "shared/send.h"
 #include "shared/sharedstate.h"
 #include "support/deviceprinter.h"
 #include "support/messagerecorder.h"
@@ -199,7 +198,7 @@ TEST_F(MainWindowTest, SetOverEthernetReadsTheAddressAtEverySend) {
     }
     NetPrinter printer;
     Form1->IPE->setIPString(QStringLiteral("0.0.0.0"));
-    ASSERT_EQ(currentPortChoice(NameSource::Items).address, QStringLiteral("0.0.0.0"));
+    ASSERT_EQ(Form1->endpoint(NameSource::Items).host, QStringLiteral("0.0.0.0"));
     Form1->IPE->setIPString(QStringLiteral("127.0.0.1"));
     QTest::mouseClick(Form1->Button6, Qt::LeftButton);
     ASSERT_EQ(printer.waitForConnections(1),

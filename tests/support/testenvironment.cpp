@@ -14,11 +14,11 @@ TestEnvironment::TestEnvironment() {
     QFile::setPermissions(dir.filePath(QStringLiteral("runtime")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", dir.filePath(QStringLiteral("runtime")).toLocal8Bit());
-    QDir().mkpath(deviceMapFolder());
+    QDir().mkpath(DeviceMap().folder());
 }
 
 void TestEnvironment::linkPort(const QString &portName, const QString &target) const {
-    const QString entry = deviceMapFolder() + QLatin1Char('/') + portName.toLower();
+    const QString entry = DeviceMap().folder() + QLatin1Char('/') + portName.toLower();
     QFile::remove(entry);
     if (!QFile::link(target, entry))
         throw std::runtime_error("cannot link device map entry");
