@@ -4,12 +4,14 @@
 #include "core/layout.h"
 
 #include "actions/printeractions.h"
+#include "nvl/samples.h"
 #include "shared/sharedstate.h"
 #include "windowendpoint.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPixmap>
 #include <QScreen>
 
 namespace {
@@ -40,8 +42,16 @@ TForm1::TForm1(QWidget *parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TForm1::completeCreation() {
-    createServicePanel(this, *this);
+void TForm1::completeCreation(const ToolWindows &windows) {
+    tools = windows;
+    panel = new TServicePanel(this, *this,
+                              [this](int portIndex, int rateIndex) { selectPort(portIndex, rateIndex); });
+    OpenDialog1 = new TOpenDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    // A description without a pattern: the dialog then lists every file.
+    OpenDialog1->Filter = QStringLiteral("位图文件（*.Bmp)");
+    panel->Image1->setPixmap(QPixmap::fromImage(mainWindowSample()));
+    connectEntryButtons();
     FormCreate();
 }
 
@@ -158,7 +168,7 @@ void TForm1::createVisibleControls() {
 void TForm1::FormCreate() {
     NoticeStr = QStringLiteral("NOTICE:Please select the correct communication port!");
     setControlCharacters();
-    tb->setText(QStringLiteral("KQ-A3XX") + QLatin1Char(LF) + QStringLiteral("波特率设置"));
+    panel->tb->setText(QStringLiteral("KQ-A3XX") + QLatin1Char(LF) + QStringLiteral("波特率设置"));
     Label3->hide();
 }
 

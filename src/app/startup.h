@@ -17,7 +17,8 @@ extern TForm2 *Form2;
 // QApplication.
 void createWindows();
 // createWindows in two steps, so the main window can be shown before the hidden parts exist: the main
-// window with its visible controls, then its hidden panel and FormCreate, the other windows and the wiring.
+// window with its visible controls, then the other windows and the main window's hidden panel, whose
+// entry buttons open them, and FormCreate.
 void createMainWindow();
 void completeWindows();
 // Destroys the windows in reverse order.

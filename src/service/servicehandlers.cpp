@@ -17,32 +17,32 @@ int printTestLineLength(const QRadioButton *forty, const QRadioButton *fortyTwo)
 } // namespace
 
 void TServicePanel::Button1Click() {
-    if (!printer->emptyPortCheck())
+    if (!printer.emptyPortCheck())
         return;
     const int repeatCount = StrToInt(Edit1->text());
-    printer->run(printTest(repeatCount, printTestLineLength(RadioButton1, RadioButton2)));
+    printer.run(printTest(repeatCount, printTestLineLength(RadioButton1, RadioButton2)));
 }
 
 void TServicePanel::OpenClick() {
-    if (!printer->emptyPortCheck())
+    if (!printer.emptyPortCheck())
         return;
-    printer->run(cashDrawer());
+    printer.run(cashDrawer());
 }
 
 void TServicePanel::cutClick() {
-    if (!printer->emptyPortCheck())
+    if (!printer.emptyPortCheck())
         return;
-    printer->run(::cut()); // the action, not the button
+    printer.run(::cut()); // the action, not the button
 }
 
 // The command is composed (and CmdStr set) before the port check, which only sends are subject to.
 void TServicePanel::runChecked(const Job &job) {
     if (!job.refusedJob()) {
         CmdStr = job.command;
-        if (!printer->emptyPortCheck())
+        if (!printer.emptyPortCheck())
             return;
     }
-    printer->run(job);
+    printer.run(job);
 }
 
 void TServicePanel::Button2Click() {
@@ -67,47 +67,47 @@ void TServicePanel::stClick() {
 }
 
 void TServicePanel::st0Click() {
-    if (!printer->emptyPortCheck())
+    if (!printer.emptyPortCheck())
         return;
-    printer->run(defaultCodePage(StrToInt(cst->text())));
+    printer.run(defaultCodePage(StrToInt(cst->text())));
 }
 
 void TServicePanel::ptClick() {
-    if (!printer->emptyPortCheck())
+    if (!printer.emptyPortCheck())
         return;
-    printer->run(codePagePrint());
+    printer.run(codePagePrint());
 }
 
 void TServicePanel::tbClick() {
-    printer->run(serialRate(printer->endpoint().kind, tc->currentText()));
+    printer.run(serialRate(printer.endpoint().kind, tc->currentText()));
 }
 
 void TServicePanel::bpbClick() {
     const int count = StrToInt(bpe1->text());
     const int time = StrToInt(bpe2->text());
-    printer->run(beeper(count, time));
+    printer.run(beeper(count, time));
 }
 
 void TServicePanel::sdbClick() {
-    printer->run(density(dc->currentIndex()));
+    printer.run(density(dc->currentIndex()));
 }
 
 void TServicePanel::crbClick() {
-    printer->run(autoLineFeed(crc->currentIndex()));
+    printer.run(autoLineFeed(crc->currentIndex()));
 }
 
 void TServicePanel::cdbClick() {
-    printer->run(reprint(cdc->currentIndex()));
+    printer.run(reprint(cdc->currentIndex()));
 }
 
 void TServicePanel::msbClick() {
-    printer->run(emulation(msc->currentIndex()));
+    printer.run(emulation(msc->currentIndex()));
 }
 
 void TServicePanel::bbClick() {
-    printer->run(buzzer(bc->currentIndex()));
+    printer.run(buzzer(bc->currentIndex()));
 }
 
 void TServicePanel::fontbClick() {
-    printer->run(smallFont(fontc->currentIndex()));
+    printer.run(smallFont(fontc->currentIndex()));
 }

@@ -80,9 +80,17 @@ constexpr int rightColumn = 400;
 
 } // namespace
 
-void TServicePanel::createServicePanel(QWidget *parent, PortEntry &entry) {
-    panelParent = parent;
-    printer.emplace(entry, NameSource::Items);
+TServicePanel::TServicePanel(QWidget *form, PortEntry &entry, SelectPort selectPort)
+    : QWidget(form), printer(entry, NameSource::Items), selectPort(std::move(selectPort)) {
+    setObjectName(QStringLiteral("servicePanel"));
+    setGeometry(form->rect());
+    hidden(this);
+    createControls();
+    connectHandlers();
+}
+
+void TServicePanel::createControls() {
+    QWidget *parent = this;
     Button1 = button(parent, "Button1", QStringLiteral("打印测试(&P)"), boxColumn, 0, 110);
     Label6 = label(parent, "Label6", QStringLiteral(" 连续打印         次"), 118, 0, 150);
     Edit1 = edit(parent, "Edit1", QStringLiteral("5"), 190, 0, 40);
@@ -207,7 +215,6 @@ void TServicePanel::createServicePanel(QWidget *parent, PortEntry &entry) {
     for (const Group &group : groups())
         for (QWidget *control : group.controls)
             control->setEnabled(false);
-    connectHandlers();
 }
 
 QList<TServicePanel::Group> TServicePanel::groups() const {
@@ -275,14 +282,29 @@ void TServicePanel::CheckBox6Click() {
     switchGroup(CheckBox6);
 }
 
+void TServicePanel::dcbClick() {
+    db->setEnabled(dcb->isChecked());
+}
+
+void TServicePanel::lcbClick() {
+    lb->setEnabled(lcb->isChecked());
+    if (lcb->isChecked())
+        selectPort(2, 0); // "COM1", "2400": the display's line; unticking leaves the choice alone
+}
+
+void TServicePanel::nvcbClick() {
+    for (QWidget *control :
+         {static_cast<QWidget *>(nvd), static_cast<QWidget *>(nvp), static_cast<QWidget *>(bbn)})
+        control->setEnabled(nvcb->isChecked());
+}
+
+void TServicePanel::CheckBox7Click() {
+    Button3->setEnabled(CheckBox7->isChecked());
+}
+
 void TServicePanel::connectHandlers() {
-    QWidget *window = panelParent;
-    // As onClick, but calling the handler on the panel itself: onClick would need the panel's member
-    // pointer converted to one of the window's, whose second base the panel is, and the call through it
-    // fails the undefined-behaviour checker's type check.
-    const auto connectClick = [this, window](QAbstractButton *control, void (TServicePanel::*handler)()) {
-        QObject::connect(control, &QAbstractButton::clicked, window,
-                         [this, handler] { guarded([&] { (this->*handler)(); }); });
+    const auto connectClick = [this](QAbstractButton *control, void (TServicePanel::*handler)()) {
+        onClick(control, this, handler);
     };
     connectClick(szt, &TServicePanel::sztClick);
     connectClick(szt0, &TServicePanel::szt0Click);
@@ -310,4 +332,8 @@ void TServicePanel::connectHandlers() {
     connectClick(msb, &TServicePanel::msbClick);
     connectClick(bb, &TServicePanel::bbClick);
     connectClick(fontb, &TServicePanel::fontbClick);
+    connectClick(dcb, &TServicePanel::dcbClick);
+    connectClick(lcb, &TServicePanel::lcbClick);
+    connectClick(nvcb, &TServicePanel::nvcbClick);
+    connectClick(CheckBox7, &TServicePanel::CheckBox7Click);
 }

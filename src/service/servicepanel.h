@@ -11,18 +11,21 @@
 #include <QList>
 #include <QPushButton>
 #include <QRadioButton>
-#include <optional>
+#include <QWidget>
+#include <functional>
 
 // The main window's service panel: controls that exist hidden in the shipped layout, and their
-// handlers. TForm1 derives from it, so the controls and handlers are the main window's own.
-class TServicePanel {
-  protected:
-    // Creates every panel control hidden, as a child of the main window, whose entry its sends read.
-    void createServicePanel(QWidget *form, PortEntry &entry);
-    // Selects list items of the main window as a program change: no change handler runs.
-    virtual void selectPort(int portIndex, int rateIndex) = 0;
-
+// handlers. The panel is a hidden child of the main window that covers it, so its controls keep their
+// places in the window.
+class TServicePanel : public QWidget {
+    Q_OBJECT
   public:
+    // Selects list items of the main window as a program change: no change handler runs.
+    using SelectPort = std::function<void(int portIndex, int rateIndex)>;
+
+    // Creates every control hidden; the sends read the main window's entry.
+    TServicePanel(QWidget *form, PortEntry &entry, SelectPort selectPort);
+
     // Print test, cash drawer, cut.
     QPushButton *Button1 = nullptr;
     QLineEdit *Edit1 = nullptr;
@@ -111,7 +114,8 @@ class TServicePanel {
     QLabel *Image2 = nullptr;
     TComboBox *ComboBox1 = nullptr;
 
-    // Entry controls of the tool windows; their handlers are the main window's, connected at start-up.
+    // Entry controls of the tool windows. The check boxes' handlers are the panel's; the buttons that open
+    // a tool window, print the NV logo or load a picture are the main window's.
     QCheckBox *dcb = nullptr;
     QPushButton *db = nullptr;
     QCheckBox *lcb = nullptr;
@@ -123,16 +127,10 @@ class TServicePanel {
     QLabel *Image1 = nullptr;
     QCheckBox *CheckBox7 = nullptr;
     QPushButton *Button3 = nullptr;
-    void nvcbClick(); // NV logo window entry controls: defined in nvl/
-    void nvdClick();
-    void nvpClick();
-    void bbnClick();
-    void dcbClick(); // black-mark window entry controls: defined in df/
-    void dbClick();
-    void lcbClick(); // LED window entry controls: defined in lef/
-    void lbClick();
-    void CheckBox7Click(); // status window entry controls: defined in coms/
-    void Button3Click();
+    void nvcbClick();
+    void dcbClick();
+    void lcbClick(); // also chooses COM1 at 2400
+    void CheckBox7Click();
 
     // Group check boxes.
     void sztClick();
@@ -179,8 +177,10 @@ class TServicePanel {
     QList<Group> groups() const;
     // The enabling rule: every control of the box's group takes the box's ticked state.
     void switchGroup(const QCheckBox *box);
+    void createControls();
     void connectHandlers();
     void runChecked(const Job &job);
-    QWidget *panelParent = nullptr;
-    std::optional<WindowPrinter> printer;
+
+    WindowPrinter printer;
+    SelectPort selectPort;
 };

@@ -54,7 +54,7 @@ TEST_F(MainWindowTest, FormCreateSetsTheSharedState) {
     ASSERT_EQ(NoticeStr, QStringLiteral("NOTICE:Please select the correct communication port!"));
     ASSERT_EQ(ESC, '\x1B');
     ASSERT_EQ(CAN, '\x18');
-    ASSERT_EQ(Form1->tb->text(), QStringLiteral("KQ-A3XX\n波特率设置"));
+    ASSERT_EQ(Form1->panel->tb->text(), QStringLiteral("KQ-A3XX\n波特率设置"));
     ASSERT_TRUE(Form1->Label3->isHidden());
 }
 

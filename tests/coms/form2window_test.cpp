@@ -182,15 +182,15 @@ TEST_F(StatusWindow, AnExistingScratchFileIsLeftAlone) {
 }
 
 TEST_F(StatusWindow, EntryControlsOpenAndCloseTheWindow) {
-    ASSERT_FALSE(Form1->Button3->isEnabled());
-    Form1->CheckBox7->click();
-    ASSERT_TRUE(Form1->Button3->isEnabled());
-    Form1->Button3->click();
+    ASSERT_FALSE(Form1->panel->Button3->isEnabled());
+    Form1->panel->CheckBox7->click();
+    ASSERT_TRUE(Form1->panel->Button3->isEnabled());
+    Form1->panel->Button3->click();
     EXPECT_TRUE(Form2->isVisible());
     Form2->Button1->click();
     EXPECT_TRUE(Form2->isHidden());
-    Form1->CheckBox7->click();
-    EXPECT_FALSE(Form1->Button3->isEnabled());
+    Form1->panel->CheckBox7->click();
+    EXPECT_FALSE(Form1->panel->Button3->isEnabled());
 }
 
 TEST_F(StatusWindow, Layout) {
