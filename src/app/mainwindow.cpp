@@ -76,57 +76,29 @@ void TForm1::createVisibleControls() {
     blue.setColor(QPalette::Text, Qt::blue);
     blue.setColor(QPalette::ButtonText, Qt::blue);
 
-    // Made in the layout's order, which is also the order of the focus chain; without a font or palette a
-    // control takes the window's.
-    const struct {
-        QWidget *control;
-        const char *name;
-        QRect box;
-        const QFont *font;
-        const QPalette *palette;
-    } controls[] = {
-        // clang-format off
-        {Label1 = new QLabel(QStringLiteral("Port:"), this), "Label1", {18, 12, 30, 16}, &arial14, nullptr},
-        {dk = new TComboBox(this), "dk", {18, 32, 159, 30}, &arial19, nullptr},
-        {Label4 = new QLabel(QStringLiteral("Baudrate:"), this), "Label4", {192, 12, 62, 16}, &arial14,
-         nullptr},
-        {sd = new TComboBox(this), "sd", {192, 32, 145, 30}, &arial19, nullptr},
-        {Label16 = new QLabel(QStringLiteral("IP Address:"), this), "Label16", {352, 12, 72, 16}, &arial14,
-         nullptr},
-        {IPE = new TIPEdit(this), "IPE", {352, 32, 193, 30}, &arialBold20, nullptr},
+    // Made in the layout's order.
+    // clang-format off
+    makeControls(this, {
+        {Label1 = new QLabel(QStringLiteral("Port:"), this), "Label1", {18, 12, 30, 16}, &arial14},
+        {dk = new TComboBox(this), "dk", {18, 32, 159, 30}, &arial19},
+        {Label4 = new QLabel(QStringLiteral("Baudrate:"), this), "Label4", {192, 12, 62, 16}, &arial14},
+        {sd = new TComboBox(this), "sd", {192, 32, 145, 30}, &arial19},
+        {Label16 = new QLabel(QStringLiteral("IP Address:"), this), "Label16", {352, 12, 72, 16}, &arial14},
+        {IPE = new TIPEdit(this), "IPE", {352, 32, 193, 30}, &arialBold20},
         {Autocb = new TComboBox(this), "Autocb", {32, 111, 249, 24}, &sans13, &blue},
         {Button6 = new QPushButton(QStringLiteral("Auto Disconnect Set"), this), "Button6",
-         {288, 92, 241, 65}, &sans19, &blue},
-        {Button7 = new QPushButton(QStringLiteral("Close"), this), "Button7", {32, 204, 497, 73}, &sans19,
-         nullptr},
-        {StatusBar1 = new QStatusBar(this), "StatusBar1", {0, 358, 558, 27}, nullptr, nullptr},
-        {Label3 = new QLabel(this), "Label3", {0, 0, 0, 0}, nullptr, nullptr},
-        {Button5 = new QPushButton(QStringLiteral("Auto disconnect mode OFF"), this), "Button5",
-         {288, 160, 241, 40}, nullptr, nullptr},
-        {QButton = new QPushButton(QStringLiteral("退出(&Q)"), this), "QButton", {32, 290, 120, 30}, nullptr,
-         nullptr},
-        // clang-format on
-    };
-    for (const auto &c : controls) {
-        place(c.control, c.name, c.box);
-        if (c.font)
-            c.control->setFont(*c.font);
-        if (c.palette)
-            c.control->setPalette(*c.palette);
-    }
-
-    const struct {
-        QPushButton *button;
-        void (TForm1::*handler)();
-    } clicks[] = {{Button6, &TForm1::Button6Click},
-                  {Button7, &TForm1::Button7Click},
-                  {Button5, &TForm1::Button5Click},
-                  {QButton, &TForm1::QButtonClick}};
-    for (const auto &c : clicks)
-        onClick(c.button, this, c.handler);
-    // Part of the layout, but not of the window the user sees.
-    hidden(Button5);
-    hidden(QButton);
+        {288, 92, 241, 65}, &sans19, &blue, &TForm1::Button6Click},
+        {Button7 = new QPushButton(QStringLiteral("Close"), this), "Button7", {32, 204, 497, 73},
+         &sans19, nullptr, &TForm1::Button7Click},
+        {StatusBar1 = new QStatusBar(this), "StatusBar1", {0, 358, 558, 27}},
+        {Label3 = new QLabel(this), "Label3", {0, 0, 0, 0}},
+        // Part of the layout, but not of the window the user sees.
+        {Button5 = hidden(new QPushButton(QStringLiteral("Auto disconnect mode OFF"), this)), "Button5",
+        {288, 160, 241, 40}, nullptr, nullptr, &TForm1::Button5Click},
+        {QButton = hidden(new QPushButton(QStringLiteral("退出(&Q)"), this)), "QButton",
+        {32, 290, 120, 30}, nullptr, nullptr, &TForm1::QButtonClick},
+    });
+    // clang-format on
 
     for (int index = 0; index < portItemCount; ++index)
         dk->addItem(portItemText(index));

@@ -38,6 +38,8 @@ class TForm2 : public QWidget {
 
   private:
     void createControls();
+    // The printer families' radio group, its items made with it.
+    QGroupBox *familyGroup();
     void showStatus(PrinterStatus status);
 
     std::optional<QColor> circleColour; // from the last detection

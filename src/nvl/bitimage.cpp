@@ -1,20 +1,9 @@
 #include "actions/pictureactions.h"
 #include "actions/toolactions.h"
 #include "bitimagecommands.h"
-#include "core/layout.h"
 #include "core/textconv.h"
 #include "nvf.h"
 #include "shared/sharedstate.h"
-
-void Tnvf::connectBitImageCommands() {
-    onClick(Button4, this, &Tnvf::Button4Click);
-    onClick(Button6, this, &Tnvf::Button6Click);
-    onClick(Button7, this, &Tnvf::Button7Click);
-    onClick(Button8, this, &Tnvf::Button8Click);
-    onClick(Button9, this, &Tnvf::Button9Click);
-    onClick(Button10, this, &Tnvf::Button10Click);
-    onClick(Button11, this, &Tnvf::Button11Click);
-}
 
 void Tnvf::Button8Click() {
     CmdStr.clear();

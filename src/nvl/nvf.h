@@ -46,6 +46,7 @@ class Tnvf : public QWidget {
     TOpenDialog *OpenDialog1;
 
     void BitBtn1Click();
+    void Button1Click();
     void Button2Click();
     void Button3Click();
     void Button5Click();
@@ -62,15 +63,14 @@ class Tnvf : public QWidget {
     void Button6Click();
     void Button7Click();
     void Button4Click();
-    // Connects Button4 and Button6 to Button11 with their handlers.
-    void connectBitImageCommands();
 
   protected:
     void paintEvent(QPaintEvent *event) override;
 
   private:
     void createControls();
-    void connectHandlers();
+    // The scaling choices' radio group, its items made with it.
+    QGroupBox *scalingGroup();
     void showPictureSize();
     // The HEX option's file, when it is ticked.
     std::optional<QString> hexCopy() const;

@@ -178,7 +178,6 @@ class TServicePanel : public QWidget {
     // The enabling rule: every control of the box's group takes the box's ticked state.
     void switchGroup(const QCheckBox *box);
     void createControls();
-    void connectHandlers();
     void runChecked(const Job &job);
 
     WindowPrinter printer;
