@@ -174,10 +174,10 @@ std::optional<QString> Tnvf::hexCopy() const {
     return Edit9->text();
 }
 
-JobResult Tnvf::runPicture(const PictureJob &picture, const std::function<void(const JobResult &)> &ended) {
+void Tnvf::runPicture(const PictureJob &picture, const std::function<void(const JobResult &)> &ended) {
     if (!picture.job.refusedJob())
         blankFill(picture.plan);
-    return printer.run(picture.job, ended);
+    printer.run(picture.job, ended);
 }
 
 void Tnvf::Button2Click() {

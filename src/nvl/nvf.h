@@ -52,7 +52,7 @@ class Tnvf : public QWidget {
     void Button5Click();
 
     // Paints the plan's blank positions right of and below the picture white on the window. Every
-    // conversion calls it before sampling; the bands stay until another picture is opened.
+    // accepted conversion calls it before its job runs; the bands stay until another picture is opened.
     void blankFill(const ConversionPlan &plan);
 
     // Handlers of the bit image, export and cutter test commands.
@@ -75,7 +75,7 @@ class Tnvf : public QWidget {
     // The HEX option's file, when it is ticked.
     std::optional<QString> hexCopy() const;
     // Paints the white bands of an accepted picture job and runs it.
-    JobResult runPicture(const PictureJob &picture, const std::function<void(const JobResult &)> &ended = {});
+    void runPicture(const PictureJob &picture, const std::function<void(const JobResult &)> &ended = {});
     void exportNvLogoData(bool scrambled);
 
     WindowPrinter printer;
