@@ -102,7 +102,7 @@ PictureJob cutterTest(const QImage &picture, int nulCount, int copies) {
     Job job;
     job.command = cutterTestPage(
         cutterRasterBlock(static_cast<int>(g.widthBytes), picture.height(), convert(picture, plan)), nulCount);
-    // Without copies the route is still opened, as the window does, and nothing is written.
+    // Without copies the route is still opened (a device file is truncated) and nothing is written.
     job.steps.append(copies > 0 ? SendStep{job.command, {}, copies, cutterCopyHeader}
                                 : SendStep{QByteArray()});
     return {job, plan};

@@ -7,9 +7,10 @@
 
 class TComPort;
 
-// Where a handler takes the port and rate names: the list items at their indexes, the texts shown, or
-// the texts shown with a serial port named by its list item (the main window's NV logo print).
-enum class NameSource { Items, Texts, TextsSerialItem };
+// Where a handler takes the port and rate names: the list items at their indexes, the texts shown, the
+// texts shown with a serial port named by its list item (the main window's NV logo print), or the port's
+// list item with the rate text shown (the status window).
+enum class NameSource { Items, Texts, TextsSerialItem, ItemsTextRate };
 
 // The main window's port, rate and address entry, read afresh at every send.
 class PortEntry {
