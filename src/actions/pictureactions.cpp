@@ -86,8 +86,8 @@ PictureJob nvLogoDataExport(const QImage &picture, bool scrambled, const std::op
         return {Job::refused(tooLargeToDownload), plan};
     const QByteArray definition = nvLogoDefinition(picture, plan);
     Job job;
-    job.command =
-        removeSpaceCommas(breakIntoLines(scrambled ? scrambledEntries(definition) : plainEntries(definition)));
+    job.command = removeSpaceCommas(
+        breakIntoLines(scrambled ? scrambledEntries(definition) : plainEntries(definition)));
     job.steps.append(PauseStep{afterEntriesPauseMs});
     job.steps.append(PauseStep{afterLinesPauseMs});
     copyTo(job, output);
@@ -101,7 +101,8 @@ PictureJob cutterTest(const QImage &picture, int nulCount, int copies) {
         return {Job::refused(*refusal), plan};
     Job job;
     job.command = cutterTestPage(
-        cutterRasterBlock(static_cast<int>(g.widthBytes), picture.height(), convert(picture, plan)), nulCount);
+        cutterRasterBlock(static_cast<int>(g.widthBytes), picture.height(), convert(picture, plan)),
+        nulCount);
     // Without copies the route is still opened (a device file is truncated) and nothing is written.
     job.steps.append(copies > 0 ? SendStep{job.command, {}, copies, cutterCopyHeader}
                                 : SendStep{QByteArray()});

@@ -11,7 +11,8 @@ constexpr int statusRounds = 5;
 
 } // namespace
 
-BlackMarkJob blackMarkOffsetJob(BlackMarkPosition position, FeedDirection direction, long double millimetres) {
+BlackMarkJob blackMarkOffsetJob(BlackMarkPosition position, FeedDirection direction,
+                                long double millimetres) {
     if (direction == FeedDirection::Backward && millimetres > maxBackFeedMillimetres)
         return {Job::refused(QStringLiteral("最大退纸长度不能 超过 100 毫米！！")), {}};
     const BlackMarkOffset offset = blackMarkOffset(millimetres);

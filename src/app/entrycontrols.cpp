@@ -1,6 +1,6 @@
 // The main window's handlers of the panel's buttons that open the black-mark, LED and status windows.
-#include "widgets/layout.h"
 #include "mainwindow.h"
+#include "widgets/layout.h"
 
 namespace {
 

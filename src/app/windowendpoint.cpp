@@ -25,8 +25,8 @@ QString portItemText(int portIndex) {
     return {};
 }
 
-Endpoint windowEndpoint(int portIndex, const QString &portName, const QString &rateText, const QString &address,
-                        QSerialPort::FlowControl flow) {
+Endpoint windowEndpoint(int portIndex, const QString &portName, const QString &rateText,
+                        const QString &address, QSerialPort::FlowControl flow) {
     switch (routeKindOf(portIndex)) {
     case RouteKind::Parallel:
         return Endpoint::parallel(portName);

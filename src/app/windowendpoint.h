@@ -14,5 +14,5 @@ QString portItemText(int portIndex);
 // Where the main window sends: the route of the port index, the device by the name the handler takes,
 // the rate by its text (a text the serial component does not know gives 9600), the address field's
 // text, and the network port (9100, or a test's listener).
-Endpoint windowEndpoint(int portIndex, const QString &portName, const QString &rateText, const QString &address,
-                        QSerialPort::FlowControl flow);
+Endpoint windowEndpoint(int portIndex, const QString &portName, const QString &rateText,
+                        const QString &address, QSerialPort::FlowControl flow);

@@ -1,8 +1,8 @@
 #include "form2.h"
 
 #include "actions/toolactions.h"
-#include "widgets/layout.h"
 #include "shared/sharedstate.h"
+#include "widgets/layout.h"
 
 #include <QPainter>
 #include <QRadioButton>

@@ -64,7 +64,9 @@ DeviceMap::Entry DeviceMap::entry(const PortName &port) const {
     const QFileInfo info(path);
     const bool mapped = present(info);
     return {port, path, mapped,
-            info.isSymLink() ? info.symLinkTarget() : mapped ? path : defaultDevice(port)};
+            info.isSymLink() ? info.symLinkTarget()
+            : mapped         ? path
+                             : defaultDevice(port)};
 }
 
 QList<DeviceMap::Entry> DeviceMap::windowEntries() const {
@@ -78,28 +80,31 @@ QList<DeviceMap::Entry> DeviceMap::windowEntries() const {
 
 std::optional<LinkError> DeviceMap::map(const PortName &port, const QString &target, Replace replace) const {
     if (!QDir().mkpath(where))
-        return LinkError{LinkErrorKind::Failed, errno, QStringLiteral("cannot create the folder %1").arg(where)};
+        return LinkError{LinkErrorKind::Failed, errno,
+                         QStringLiteral("cannot create the folder %1").arg(where)};
     const QString path = entryPath(port);
     const QFileInfo existing(path);
     if (present(existing)) {
         const bool dangling = existing.isSymLink() && !existing.exists();
         if (replace == Replace::Never || (replace == Replace::Dangling && !dangling))
-            return LinkError{LinkErrorKind::InUse, EEXIST,
-                             QStringLiteral("%1 already exists (%2)")
-                                 .arg(path, existing.isSymLink() ? existing.symLinkTarget()
-                                                                 : QStringLiteral("a file"))};
+            return LinkError{
+                LinkErrorKind::InUse, EEXIST,
+                QStringLiteral("%1 already exists (%2)")
+                    .arg(path, existing.isSymLink() ? existing.symLinkTarget() : QStringLiteral("a file"))};
         if (!QFile::remove(path))
             return LinkError{LinkErrorKind::Failed, errno, QStringLiteral("cannot replace %1").arg(path)};
     }
     if (!QFile::link(target, path))
-        return LinkError{LinkErrorKind::Failed, errno, QStringLiteral("cannot link %1 to %2").arg(path, target)};
+        return LinkError{LinkErrorKind::Failed, errno,
+                         QStringLiteral("cannot link %1 to %2").arg(path, target)};
     return std::nullopt;
 }
 
 std::optional<LinkError> DeviceMap::unmap(const PortName &port) const {
     const QString path = entryPath(port);
     if (!present(QFileInfo(path)))
-        return LinkError{LinkErrorKind::NotFound, ENOENT, QStringLiteral("%1 is not mapped").arg(port.text())};
+        return LinkError{LinkErrorKind::NotFound, ENOENT,
+                         QStringLiteral("%1 is not mapped").arg(port.text())};
     if (!QFile::remove(path))
         return LinkError{LinkErrorKind::Failed, errno, QStringLiteral("cannot remove %1").arg(path)};
     return std::nullopt;

@@ -29,7 +29,9 @@ struct LinkError {
     bool opening = false; // it came as the device, file or connection was opened, before any byte went
 
     // The route kinds whose failures the window shows in an information box and carries on after.
-    bool isNetwork() const { return kind == LinkErrorKind::ConnectFailed || kind == LinkErrorKind::SendFailed; }
+    bool isNetwork() const {
+        return kind == LinkErrorKind::ConnectFailed || kind == LinkErrorKind::SendFailed;
+    }
 };
 
 LinkError linkErrorOf(const EComPort &error);

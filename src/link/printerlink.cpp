@@ -43,7 +43,9 @@ class ParallelRoute : public Route {
             file.release();
         return written;
     }
-    SendResult close() override { return attempt([&] { file.close(); }); }
+    SendResult close() override {
+        return attempt([&] { file.close(); });
+    }
 
   private:
     OutputFile &file;

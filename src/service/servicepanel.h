@@ -1,9 +1,9 @@
 #pragma once
 
 #include "actions/job.h"
-#include "widgets/combobox.h"
 #include "service/updown.h"
 #include "shared/windowprinter.h"
+#include "widgets/combobox.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -97,8 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
             QByteArray::fromHex("1F1B1F95010203111213 3305")},
         Row{"AutoDisconnectOff", [] { return autoDisconnectOff(); }, "send", autoDisconnectOffCommand()},
         Row{"PrintTest", [] { return printTest(2, 42); }, "send", printTestCommand(2, 42)},
-        Row{"PrintTestTooLong", [] { return printTest(tooManyTestLines, 40); },
-            "refused: " + *printTestRefusal(tooManyTestLines, 40), {}},
+        Row{"PrintTestTooLong",
+            [] { return printTest(tooManyTestLines, 40); },
+            "refused: " + *printTestRefusal(tooManyTestLines, 40),
+            {}},
         Row{"ImpactTestAsksForTheModeOnlyForLines",
             [] {
                 ImpactTestSettings settings;
@@ -106,27 +108,35 @@ INSTANTIATE_TEST_SUITE_P(
                 settings.last = 1;
                 return impactTest(settings, []() -> int { throw KqError(QStringLiteral("mode read")); });
             },
-            "send", {}},
+            "send",
+            {}},
         Row{"ImpactTestTooLongNeverAsksForTheMode",
             [] {
                 ImpactTestSettings settings;
                 settings.last = 100000;
                 return impactTest(settings, []() -> int { throw KqError(QStringLiteral("mode read")); });
             },
-            "refused: " + impactTestRefusalText(0, 100000, false), {}},
+            "refused: " + impactTestRefusalText(0, 100000, false),
+            {}},
         Row{"SerialRateOverSerial",
             [] { return serialRate(RouteKind::Serial, QStringLiteral("2:19200bps")); }, "send",
             serialRateCommand(QStringLiteral("2:19200bps"))},
         Row{"SerialRateOverTheNetwork",
-            [] { return serialRate(RouteKind::Network, QStringLiteral("2:19200bps")); }, "send", {}},
+            [] { return serialRate(RouteKind::Network, QStringLiteral("2:19200bps")); },
+            "send",
+            {}},
         Row{"SerialRateOverParallel",
             [] { return serialRate(RouteKind::Parallel, QStringLiteral("2:19200bps")); },
-            "refused: You must select Serial Port for KQ-A310 with serial port!!", {}},
-        Row{"SerialRateWithoutPort", [] { return serialRate(RouteKind::None, QStringLiteral("2:19200bps")); },
-            "refused: You must select Serial Port for KQ-A310 with serial port!!", {}},
+            "refused: You must select Serial Port for KQ-A310 with serial port!!",
+            {}},
+        Row{"SerialRateWithoutPort",
+            [] { return serialRate(RouteKind::None, QStringLiteral("2:19200bps")); },
+            "refused: You must select Serial Port for KQ-A310 with serial port!!",
+            {}},
         Row{"BlackMarkStartForward",
             [] { return blackMarkOffsetJob(BlackMarkPosition::PrintStart, FeedDirection::Forward, 10).job; },
-            "send", {}},
+            "send",
+            {}},
         Row{"BlackMarkCutForwardGoesOutTwice",
             [] { return blackMarkOffsetJob(BlackMarkPosition::CutTear, FeedDirection::Forward, 10).job; },
             "send; send",
@@ -134,61 +144,85 @@ INSTANTIATE_TEST_SUITE_P(
                 .repeated(2)},
         Row{"BlackMarkBackwardAt100mm",
             [] { return blackMarkOffsetJob(BlackMarkPosition::CutTear, FeedDirection::Backward, 100).job; },
-            "send", {}},
+            "send",
+            {}},
         Row{"BlackMarkBackwardBeyond100mm",
             [] {
-                return blackMarkOffsetJob(BlackMarkPosition::PrintStart, FeedDirection::Backward, 100.01L).job;
+                return blackMarkOffsetJob(BlackMarkPosition::PrintStart, FeedDirection::Backward, 100.01L)
+                    .job;
             },
-            "refused: 最大退纸长度不能 超过 100 毫米！！", {}},
-        Row{"StatusOverSerial", [] { return statusCheck(2, RouteKind::Serial, std::nullopt).job; },
-            "exchange 5: 30/0/20", {}},
-        Row{"StatusOverTheNetwork", [] { return statusCheck(2, RouteKind::Network, 700).job; },
-            "exchange 5: 0/700/0 until silence", {}},
+            "refused: 最大退纸长度不能 超过 100 毫米！！",
+            {}},
+        Row{"StatusOverSerial",
+            [] { return statusCheck(2, RouteKind::Serial, std::nullopt).job; },
+            "exchange 5: 30/0/20",
+            {}},
+        Row{"StatusOverTheNetwork",
+            [] { return statusCheck(2, RouteKind::Network, 700).job; },
+            "exchange 5: 0/700/0 until silence",
+            {}},
         Row{"StatusOverTheNetworkAsTheWindowAsks",
             [] { return statusCheck(2, RouteKind::Network, std::nullopt).job; },
-            "refused: You must select Serial Port!!", {}},
-        Row{"StatusOverParallel", [] { return statusCheck(0, RouteKind::Parallel, 700).job; },
-            "refused: You must select Serial Port!!", {}},
+            "refused: You must select Serial Port!!",
+            {}},
+        Row{"StatusOverParallel",
+            [] { return statusCheck(0, RouteKind::Parallel, 700).job; },
+            "refused: You must select Serial Port!!",
+            {}},
         Row{"NvLogoDownloadOverTheNetwork",
             [] {
-                return nvLogoDownload(picture(16, 16), 0, [] { return defaultDotThreshold; },
-                                      RouteKind::Network, std::nullopt)
+                return nvLogoDownload(
+                           picture(16, 16), 0, [] { return defaultDotThreshold; }, RouteKind::Network,
+                           std::nullopt)
                     .job;
             },
-            "send +10 ms; pause 100; notice " + downloaded, {}},
+            "send +10 ms; pause 100; notice " + downloaded,
+            {}},
         Row{"NvLogoDownloadOverSerialWithHexCopy",
             [] {
-                return nvLogoDownload(picture(16, 16), 0, [] { return defaultDotThreshold; }, RouteKind::Serial,
-                                      hex)
+                return nvLogoDownload(
+                           picture(16, 16), 0, [] { return defaultDotThreshold; }, RouteKind::Serial, hex)
                     .job;
             },
-            "file hex.bin; send", {}},
+            "file hex.bin; send",
+            {}},
         Row{"NvLogoDownloadTrimmedAway",
             [] {
-                return nvLogoDownload(picture(16, 16), 24, []() -> int { throw KqError(QStringLiteral("read")); },
-                                      RouteKind::Serial, hex)
+                return nvLogoDownload(
+                           picture(16, 16), 24, []() -> int { throw KqError(QStringLiteral("read")); },
+                           RouteKind::Serial, hex)
                     .job;
             },
-            "refused: " + *leftTrimRefusal(16, 24), {}},
+            "refused: " + *leftTrimRefusal(16, 24),
+            {}},
         Row{"NvLogoDownloadTooLarge",
             [] {
-                return nvLogoDownload(picture(1024, 1024), 0,
-                                      []() -> int { throw KqError(QStringLiteral("read")); }, RouteKind::Serial,
-                                      std::nullopt)
+                return nvLogoDownload(
+                           picture(1024, 1024), 0, []() -> int { throw KqError(QStringLiteral("read")); },
+                           RouteKind::Serial, std::nullopt)
                     .job;
             },
-            QStringLiteral("refused: BMP图形太大，不能下载！请重新选择!"), {}},
-        Row{"BitImageDefine", [] { return bitImageDefine(picture(16, 16), 0, hex).picture.job; },
-            "pause 100; file hex.bin; send; notice " + defined, {}},
-        Row{"ExportWithoutOutput", [] { return nvLogoDataExport(picture(16, 16), false, std::nullopt).job; },
-            "pause 100; pause 50", {}},
-        Row{"ExportScrambled", [] { return nvLogoDataExport(picture(16, 16), true, hex).job; },
-            "pause 100; pause 50; file hex.bin", {}},
+            QStringLiteral("refused: BMP图形太大，不能下载！请重新选择!"),
+            {}},
+        Row{"BitImageDefine",
+            [] { return bitImageDefine(picture(16, 16), 0, hex).picture.job; },
+            "pause 100; file hex.bin; send; notice " + defined,
+            {}},
+        Row{"ExportWithoutOutput",
+            [] { return nvLogoDataExport(picture(16, 16), false, std::nullopt).job; },
+            "pause 100; pause 50",
+            {}},
+        Row{"ExportScrambled",
+            [] { return nvLogoDataExport(picture(16, 16), true, hex).job; },
+            "pause 100; pause 50; file hex.bin",
+            {}},
         Row{"CutterTestCopiesOverOneOpening", [] { return cutterTest(picture(16, 8), 1, 3).job; }, "send x3",
             cutterCopyHeader(1) + cutterPage + cutterCopyHeader(2) + cutterPage + cutterCopyHeader(3) +
                 cutterPage},
-        Row{"CutterTestRasterTooWide", [] { return cutterTest(picture(65536 * 8, 1), 1, 1).job; },
-            "refused: " + *cutterTestRefusal(65536, 1, 1), {}},
+        Row{"CutterTestRasterTooWide",
+            [] { return cutterTest(picture(65536 * 8, 1), 1, 1).job; },
+            "refused: " + *cutterTestRefusal(65536, 1, 1),
+            {}},
         Row{"NvLogoPrint", [] { return nvLogoPrint(3); }, "send", nvLogoPrintCommand(3)},
         Row{"RawBytes", [] { return sendRawBytes(QByteArray("\x00\x1B", 2)); }, "send",
             QByteArray("\x00\x1B", 2)}),

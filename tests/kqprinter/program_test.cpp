@@ -1,7 +1,7 @@
 // The real kqprinter program, reached through kqsetup's own routes: serial, parallel and network.
-#include "app/autodisconnect.h"
 #include "actions/jobrunner.h"
 #include "actions/toolactions.h"
+#include "app/autodisconnect.h"
 #include "coms/statusquery.h"
 #include "link/comport.h"
 #include "link/devicemap.h"

@@ -16,10 +16,12 @@ TEST(PortNames, OnlyAWholeWindowPortNameIsOne) {
         RouteKind kind;
         int number;
     } cases[] = {
-        {"COM3", RouteKind::Serial, 3},     {"com12", RouteKind::Serial, 12}, {"LPT1", RouteKind::Parallel, 1},
-        {"Lpt999", RouteKind::Parallel, 999}, {"COM0", RouteKind::None, 0},   {"COM1000", RouteKind::None, 0},
-        {"COM3\n", RouteKind::None, 0},     {" COM3", RouteKind::None, 0},    {"COM 3", RouteKind::None, 0},
-        {"COM3:", RouteKind::None, 0},      {"Ethernet", RouteKind::None, 0}, {"/dev/ttyS2", RouteKind::None, 0},
+        {"COM3", RouteKind::Serial, 3},   {"com12", RouteKind::Serial, 12},
+        {"LPT1", RouteKind::Parallel, 1}, {"Lpt999", RouteKind::Parallel, 999},
+        {"COM0", RouteKind::None, 0},     {"COM1000", RouteKind::None, 0},
+        {"COM3\n", RouteKind::None, 0},   {" COM3", RouteKind::None, 0},
+        {"COM 3", RouteKind::None, 0},    {"COM3:", RouteKind::None, 0},
+        {"Ethernet", RouteKind::None, 0}, {"/dev/ttyS2", RouteKind::None, 0},
     };
     for (const auto &c : cases) {
         const std::optional<PortName> port = parsePortName(QString::fromLatin1(c.text));

@@ -17,7 +17,9 @@ class LinkTest : public ::testing::Test {
         return sendBytes(bytes, endpoint, {cp, file});
     }
     // True when every byte was delivered.
-    bool delivered(const QByteArray &bytes, const Endpoint &endpoint) { return send(bytes, endpoint).delivered(); }
+    bool delivered(const QByteArray &bytes, const Endpoint &endpoint) {
+        return send(bytes, endpoint).delivered();
+    }
     // The failure of a send, or none.
     std::optional<LinkError> failureOf(const QByteArray &bytes, const Endpoint &endpoint) {
         SendResult result = send(bytes, endpoint);

@@ -1,9 +1,9 @@
 #include "link/comport.h"
+#include "link/kqnetio.h"
 #include "link/outputfile.h"
 #include "link/printerlink.h"
-#include "link/kqnetio.h"
-#include "shared/windowprinter.h"
 #include "shared/sharedstate.h"
+#include "shared/windowprinter.h"
 #include "support/messagerecorder.h"
 #include "support/netprinter.h"
 

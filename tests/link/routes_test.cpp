@@ -31,7 +31,8 @@ Endpoint com(const QString &name, qint32 rate = 9600) {
 
 // The failure's kind and text, to compare with what a test expects.
 std::pair<LinkErrorKind, QString> kindAndText(const std::optional<LinkError> &error) {
-    return error ? std::make_pair(error->kind, error->text) : std::make_pair(LinkErrorKind::Failed, QStringLiteral("no error"));
+    return error ? std::make_pair(error->kind, error->text)
+                 : std::make_pair(LinkErrorKind::Failed, QStringLiteral("no error"));
 }
 
 class Routes : public LinkTest {};
@@ -105,10 +106,12 @@ TEST_F(Routes, SerialRouteDeliversAStreamLongerThanTheBuffers) {
 
 TEST_F(Routes, MissingSerialPortIsCode2AndNothingIsLeftOpen) {
     EXPECT_EQ(kindAndText(failureOf("A", com(QStringLiteral("COM5")))),
-              std::make_pair(LinkErrorKind::NotFound, QStringLiteral("Unable to open com port (win error code: 2)")));
+              std::make_pair(LinkErrorKind::NotFound,
+                             QStringLiteral("Unable to open com port (win error code: 2)")));
     environment.linkPort(QStringLiteral("COM6"), environment.path(QStringLiteral("gone")));
     EXPECT_EQ(kindAndText(failureOf("A", com(QStringLiteral("COM6")))),
-              std::make_pair(LinkErrorKind::NotFound, QStringLiteral("Unable to open com port (win error code: 2)")));
+              std::make_pair(LinkErrorKind::NotFound,
+                             QStringLiteral("Unable to open com port (win error code: 2)")));
     EXPECT_FALSE(cp.Connected());
 }
 
@@ -116,8 +119,9 @@ TEST_F(Routes, SerialPortHeldByAnotherProgramIsCode5) {
     PtyPrinter printer(environment, QStringLiteral("COM2"));
     QSerialPort other(printer.slavePath());
     ASSERT_TRUE(other.open(QIODevice::ReadWrite));
-    EXPECT_EQ(kindAndText(failureOf("A", com(QStringLiteral("COM2")))),
-              std::make_pair(LinkErrorKind::InUse, QStringLiteral("Unable to open com port (win error code: 5)")));
+    EXPECT_EQ(
+        kindAndText(failureOf("A", com(QStringLiteral("COM2")))),
+        std::make_pair(LinkErrorKind::InUse, QStringLiteral("Unable to open com port (win error code: 5)")));
     other.close();
     EXPECT_TRUE(delivered("B", com(QStringLiteral("COM2"))));
     EXPECT_EQ(printer.waitForBytes(1), "B");
@@ -157,7 +161,8 @@ TEST_F(Routes, ParallelDeviceWithoutReaderFailsInsteadOfHanging) {
 
 TEST_F(Routes, FailedParallelWriteClosesTheDeviceBeforeTheErrorIsShown) {
     environment.linkPort(QStringLiteral("LPT1"), QStringLiteral("/dev/full"));
-    EXPECT_EQ(kindAndText(failureOf("A", lpt(QStringLiteral("LPT1")))), std::make_pair(LinkErrorKind::Failed, QStringLiteral("Disk full")));
+    EXPECT_EQ(kindAndText(failureOf("A", lpt(QStringLiteral("LPT1")))),
+              std::make_pair(LinkErrorKind::Failed, QStringLiteral("Disk full")));
     EXPECT_FALSE(file.isOpen());
 }
 

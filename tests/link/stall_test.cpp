@@ -1,11 +1,11 @@
 // Devices that stop taking data: every write ends with an error once no byte has gone for the stall
 // time; a device that keeps taking bytes, however slowly, is never cut off.
+#include "actions/jobrunner.h"
 #include "core/errors.h"
 #include "link/comport.h"
 #include "link/outputfile.h"
 #include "link/printerlink.h"
 #include "linktest.h"
-#include "actions/jobrunner.h"
 #include "shared/sharedstate.h"
 #include "support/messagerecorder.h"
 #include "support/ptyprinter.h"
