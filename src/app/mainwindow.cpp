@@ -52,7 +52,7 @@ void TForm1::completeCreation(const ToolWindows &windows) {
     OpenDialog1->Filter = QStringLiteral("位图文件（*.Bmp)");
     panel->Image1->setPixmap(QPixmap::fromImage(mainWindowSample()));
     connectEntryButtons();
-    FormCreate();
+    panel->tb->setText(QStringLiteral("KQ-A3XX") + QLatin1Char(LF) + QStringLiteral("波特率设置"));
 }
 
 Endpoint TForm1::endpoint(NameSource names) const {
@@ -139,7 +139,6 @@ void TForm1::createVisibleControls() {
 
 void TForm1::FormCreate() {
     NoticeStr = QStringLiteral("NOTICE:Please select the correct communication port!");
-    panel->tb->setText(QStringLiteral("KQ-A3XX") + QLatin1Char(LF) + QStringLiteral("波特率设置"));
     Label3->hide();
 }
 

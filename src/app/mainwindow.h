@@ -26,8 +26,8 @@ struct ToolWindows {
 class TForm1 : public QWidget, public PortEntry {
     Q_OBJECT
   public:
-    // Creates the visible controls; completeCreation adds the hidden panel, whose entry buttons open the
-    // tool windows, and runs FormCreate.
+    // Creates the visible controls and runs FormCreate; completeCreation adds the hidden panel, whose entry
+    // buttons open the tool windows.
     explicit TForm1(QWidget *parent = nullptr);
     void completeCreation(const ToolWindows &windows);
 

@@ -28,6 +28,7 @@ void createMainWindow() {
     QApplication::setApplicationName(QString::fromUtf8(applicationTitle));
     Form1 = new TForm1;
     Form1->setAttribute(Qt::WA_QuitOnClose);
+    Form1->FormCreate();
 }
 
 void completeWindows() {

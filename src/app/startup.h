@@ -16,9 +16,9 @@ extern TForm2 *Form2;
 // bmf, ledf, nvf and Form2, hidden, which send through Form1's entry and which Form1's service panel
 // opens. Needs a QApplication.
 void createWindows();
-// createWindows in two steps, so the main window can be shown before the hidden parts exist: the main
-// window with its visible controls, then the other windows and the main window's hidden panel, whose
-// entry buttons open them, and FormCreate.
+// createWindows in two steps, so that the hidden parts are made only when something needs them: the main
+// window with its visible controls and FormCreate, then the other windows and the main window's hidden
+// panel, whose entry buttons open them.
 void createMainWindow();
 void completeWindows();
 // Destroys the windows in reverse order.

@@ -103,7 +103,7 @@ void TServicePanel::createControls() {
         {cs0 = edit(QStringLiteral(" 1")), "cs0", cell(484, 5, 72)},
         {tcb = checkBox(QStringLiteral("KQA3系列串口设置")), "tcb", cell(boxColumn, 6, 150),
          nullptr, nullptr, &P::tcbClick},
-        // A bitmap button; its caption is set by the main window's FormCreate.
+        // A bitmap button; the main window sets its caption.
         {tb = button(QString()), "tb", cell(buttonColumn, 6, 110, 2), nullptr, nullptr, &P::tbClick},
         {tc = list(), "tc", cell(valueColumn, 6, 120)},
         {Label14 = label(QStringLiteral("适用于KQ-A310、KQ-A320、")), "Label14", cell(rightColumn, 6, 156)},

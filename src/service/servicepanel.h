@@ -63,7 +63,7 @@ class TServicePanel : public QWidget {
 
     // Serial-rate group.
     QCheckBox *tcb = nullptr;
-    QPushButton *tb = nullptr; // bitmap button; its caption is set by FormCreate
+    QPushButton *tb = nullptr; // bitmap button; the main window sets its caption
     TComboBox *tc = nullptr;
 
     // Beeper prompt group.
