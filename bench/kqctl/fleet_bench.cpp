@@ -1,11 +1,10 @@
 // The auto-disconnect command to 64 loopback printers: kqctl with --jobs 8 beside a plain sequential loop
-// of the same sends through the same link, in the same run. Loopback only.
+// of the same job through the same link, in the same run. Loopback only.
 #include "kqctl/delivery.h"
 #include "kqctl/kqctl.h"
 #include "kqctl/targets.h"
 
-#include "app/autodisconnect.h"
-#include "core/controlchars.h"
+#include "actions/printeractions.h"
 
 #include "benchtiming.h"
 #include "loopbacksink.h"
@@ -24,7 +23,6 @@ constexpr int rounds = 5;
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
-    setControlCharacters();
     std::vector<std::unique_ptr<LoopbackSink>> sinks;
     QStringList arguments{QStringLiteral("--jobs"), QStringLiteral("8")};
     QList<Target> targets;
@@ -36,7 +34,7 @@ int main(int argc, char *argv[]) {
         targets << *hostTarget(host, &error);
     }
     arguments << QStringLiteral("auto-disconnect") << QStringLiteral("5");
-    const QList<Send> sends{Send{autoDisconnectCommand(5)}};
+    const Job job = autoDisconnect(5);
 
     std::vector<double> sequential;
     std::vector<double> fleet;
@@ -44,7 +42,7 @@ int main(int argc, char *argv[]) {
     for (int round = 0; round < rounds; ++round) {
         auto start = BenchClock::now();
         for (const Target &target : targets)
-            failures += deliver(target, SerialSettings{}, sends).ok ? 0 : 1;
+            failures += deliver(target, job).ok ? 0 : 1;
         sequential.push_back(elapsedMs(start));
 
         QString out;

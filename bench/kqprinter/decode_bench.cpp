@@ -1,7 +1,6 @@
 // Decoding throughput of the printer on the two largest streams kqsetup sends, beside a plain byte-copy
 // loop of the same bytes (the floor), and the latency from the last byte of a command on a link to its
 // log line.
-#include "core/controlchars.h"
 #include "kqprinter/decoder/decoder.h"
 #include "kqprinter/decoder/machine.h"
 #include "kqprinter/decoder/paper.h"
@@ -154,7 +153,6 @@ int main(int argc, char **argv) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QGuiApplication application(argc, argv);
-    setControlCharacters();
     std::printf("build of this figure: %s, %s\n", optimizerState, sanitizerState);
 
     ImpactTestSettings impact;

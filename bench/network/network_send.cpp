@@ -48,7 +48,7 @@ int main(int argc, char **argv) {
     LoopbackSink sink;
     KQNetSetPortForTesting(sink.port);
     const QByteArray payload(payloadSize, 'x');
-    const PortChoice loopback{10, QStringLiteral("Ethernet"), QString(), QStringLiteral("127.0.0.1")};
+    const Endpoint loopback = Endpoint::network(QStringLiteral("127.0.0.1"), sink.port);
     TComPort cp;
     OutputFile file;
     std::vector<double> route, floor, pauses;

@@ -53,10 +53,10 @@ int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
-    QDir().mkpath(deviceMapFolder());
+    QDir().mkpath(DeviceMap().folder());
     const QString device = dir.filePath(QStringLiteral("lpt1.device"));
     QFile(device).open(QIODevice::WriteOnly);
-    QFile::link(device, deviceMapFolder() + QStringLiteral("/lpt1"));
+    QFile::link(device, DeviceMap().folder() + QStringLiteral("/lpt1"));
 
     QApplication application(argc, argv);
     createWindows();

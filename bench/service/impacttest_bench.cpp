@@ -1,6 +1,5 @@
 // Builds the impact mechanism test stream for the lines 0 to 400 and sets the same number of bytes
 // with memset, the floor no builder can beat, and prints both times and their ratio.
-#include "core/controlchars.h"
 #include "service/impacttest.h"
 
 #include "benchtiming.h"
@@ -22,7 +21,6 @@ extern "C" const char *__asan_default_options() {
 }
 
 int main() {
-    setControlCharacters();
     ImpactTestSettings settings;
     settings.last = 400;
 

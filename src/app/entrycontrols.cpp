@@ -1,36 +1,29 @@
-// The main window's entry controls of the black-mark, LED and status windows.
-#include "coms/form2.h"
-#include "df/bmf.h"
-#include "lef/ledf.h"
+// The main window's handlers of the panel's buttons that open the black-mark, LED and status windows.
 #include "mainwindow.h"
-#include "startup.h"
+#include "widgets/layout.h"
 
 namespace {
 
-constexpr int com1Index = 2;
-constexpr int rate2400Index = 0;
-
-template <class Window> void showWindow(Window *window) {
+void showWindow(QWidget *window) {
     window->show();
     window->raise();
 }
 
 } // namespace
 
-void TForm1::dcbClick() {
-    db->setEnabled(dcb->isChecked());
+void TForm1::connectEntryButtons() {
+    const struct {
+        QPushButton *button;
+        void (TForm1::*handler)();
+    } buttons[] = {{panel->db, &TForm1::dbClick},           {panel->lb, &TForm1::lbClick},
+                   {panel->Button3, &TForm1::Button3Click}, {panel->nvd, &TForm1::nvdClick},
+                   {panel->nvp, &TForm1::nvpClick},         {panel->bbn, &TForm1::bbnClick}};
+    for (const auto &b : buttons)
+        onClick(b.button, this, b.handler);
 }
 
 void TForm1::dbClick() {
-    showWindow(bmf);
-}
-
-void TForm1::lcbClick() {
-    lb->setEnabled(lcb->isChecked());
-    if (!lcb->isChecked())
-        return; // the port and rate choice stay as they are
-    // Selections made here raise no change handler of the lists.
-    selectPort(com1Index, rate2400Index);
+    showWindow(tools.blackMark);
 }
 
 void TForm1::lbClick() {
@@ -43,13 +36,13 @@ void TForm1::lbClick() {
         showMessage(QStringLiteral("You must select 2400bps for KQ-A350's LED Display!!"));
         return;
     }
-    showWindow(ledf);
-}
-
-void TForm1::CheckBox7Click() {
-    Button3->setEnabled(CheckBox7->isChecked());
+    showWindow(tools.ledDisplay);
 }
 
 void TForm1::Button3Click() {
-    showWindow(Form2);
+    showWindow(tools.status);
+}
+
+void TForm1::nvdClick() {
+    showWindow(tools.nvLogo);
 }

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
-#include <QTimer>
 #include <csignal>
 
 int main(int argc, char **argv) {
@@ -12,17 +11,20 @@ int main(int argc, char **argv) {
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("kqsetup"));
     // The icon theme's where it has one (so a theme may restyle it), else the copy built into the program.
-    QIcon ownIcon;
-    QDirIterator sizes(QStringLiteral(":/appicon"), {QStringLiteral("kqsetup.png")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (sizes.hasNext())
-        ownIcon.addFile(sizes.next());
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kqsetup"), ownIcon));
+    // The copy is read only when needed: reading its pictures costs as much as finding the theme's.
+    QIcon icon = QIcon::fromTheme(QStringLiteral("kqsetup"));
+    if (icon.isNull() || icon.availableSizes().isEmpty()) {
+        icon = QIcon();
+        QDirIterator sizes(QStringLiteral(":/appicon"), {QStringLiteral("kqsetup.png")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (sizes.hasNext())
+            icon.addFile(sizes.next());
+    }
+    QApplication::setWindowIcon(icon);
     createMainWindow();
     Form1->show();
-    // The hidden panel and windows are made in the event loop's first turn, long before a user can click:
-    // the main window is on screen without waiting for them.
-    QTimer::singleShot(0, &completeWindows);
+    // The service panel and the tool windows are made when something needs them (completeWindows): the
+    // shipped layout shows none of them, and they cost a third of the start-up's memory.
     const int result = QApplication::exec();
     destroyWindows();
     return result;

@@ -1,14 +1,17 @@
 #include "mainwindow.h"
 
 #include "core/controlchars.h"
-#include "core/layout.h"
+#include "widgets/layout.h"
 
-#include "autodisconnect.h"
+#include "actions/printeractions.h"
+#include "nvl/samples.h"
 #include "shared/sharedstate.h"
+#include "windowendpoint.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPixmap>
 #include <QScreen>
 
 namespace {
@@ -37,30 +40,29 @@ TForm1::TForm1(QWidget *parent)
     createVisibleControls();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    setPortEntry(this);
 }
 
-void TForm1::completeCreation() {
-    createServicePanel(this);
-    FormCreate();
+void TForm1::completeCreation(const ToolWindows &windows) {
+    tools = windows;
+    panel = new TServicePanel(this, *this,
+                              [this](int portIndex, int rateIndex) { selectPort(portIndex, rateIndex); });
+    OpenDialog1 = new TOpenDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    // A description without a pattern: the dialog then lists every file.
+    OpenDialog1->Filter = QStringLiteral("位图文件（*.Bmp)");
+    panel->Image1->setPixmap(QPixmap::fromImage(mainWindowSample()));
+    connectEntryButtons();
+    panel->tb->setText(QStringLiteral("KQ-A3XX") + QLatin1Char(LF) + QStringLiteral("波特率设置"));
 }
 
-TForm1::~TForm1() {
-    setPortEntry(nullptr);
-}
-
-PortChoice TForm1::portChoice(NameSource names) const {
-    PortChoice choice;
-    choice.index = dk->currentIndex();
-    if (names == NameSource::Items) {
-        choice.deviceName = dk->itemText(choice.index);
-        choice.rateText = sd->itemText(sd->currentIndex());
-    } else {
-        choice.deviceName = dk->currentText();
-        choice.rateText = sd->currentText();
-    }
-    choice.address = IPE->IPString();
-    return choice;
+Endpoint TForm1::endpoint(NameSource names) const {
+    const int index = dk->currentIndex();
+    const bool portItem = names == NameSource::Items || names == NameSource::ItemsTextRate ||
+                          (names == NameSource::TextsSerialItem && routeKindOf(index) == RouteKind::Serial);
+    const QString rateText =
+        names == NameSource::Items ? sd->itemText(sd->currentIndex()) : sd->currentText();
+    return windowEndpoint(index, portItem ? dk->itemText(index) : dk->currentText(), rateText,
+                          IPE->IPString(), cp.FlowControl());
 }
 
 void TForm1::createVisibleControls() {
@@ -74,57 +76,29 @@ void TForm1::createVisibleControls() {
     blue.setColor(QPalette::Text, Qt::blue);
     blue.setColor(QPalette::ButtonText, Qt::blue);
 
-    // Made in the layout's order, which is also the order of the focus chain; without a font or palette a
-    // control takes the window's.
-    const struct {
-        QWidget *control;
-        const char *name;
-        QRect box;
-        const QFont *font;
-        const QPalette *palette;
-    } controls[] = {
-        // clang-format off
-        {Label1 = new QLabel(QStringLiteral("Port:"), this), "Label1", {18, 12, 30, 16}, &arial14, nullptr},
-        {dk = new TComboBox(this), "dk", {18, 32, 159, 30}, &arial19, nullptr},
-        {Label4 = new QLabel(QStringLiteral("Baudrate:"), this), "Label4", {192, 12, 62, 16}, &arial14,
-         nullptr},
-        {sd = new TComboBox(this), "sd", {192, 32, 145, 30}, &arial19, nullptr},
-        {Label16 = new QLabel(QStringLiteral("IP Address:"), this), "Label16", {352, 12, 72, 16}, &arial14,
-         nullptr},
-        {IPE = new TIPEdit(this), "IPE", {352, 32, 193, 30}, &arialBold20, nullptr},
+    // Made in the layout's order.
+    // clang-format off
+    makeControls(this, {
+        {Label1 = new QLabel(QStringLiteral("Port:"), this), "Label1", {18, 12, 30, 16}, &arial14},
+        {dk = new TComboBox(this), "dk", {18, 32, 159, 30}, &arial19},
+        {Label4 = new QLabel(QStringLiteral("Baudrate:"), this), "Label4", {192, 12, 62, 16}, &arial14},
+        {sd = new TComboBox(this), "sd", {192, 32, 145, 30}, &arial19},
+        {Label16 = new QLabel(QStringLiteral("IP Address:"), this), "Label16", {352, 12, 72, 16}, &arial14},
+        {IPE = new TIPEdit(this), "IPE", {352, 32, 193, 30}, &arialBold20},
         {Autocb = new TComboBox(this), "Autocb", {32, 111, 249, 24}, &sans13, &blue},
         {Button6 = new QPushButton(QStringLiteral("Auto Disconnect Set"), this), "Button6",
-         {288, 92, 241, 65}, &sans19, &blue},
-        {Button7 = new QPushButton(QStringLiteral("Close"), this), "Button7", {32, 204, 497, 73}, &sans19,
-         nullptr},
-        {StatusBar1 = new QStatusBar(this), "StatusBar1", {0, 358, 558, 27}, nullptr, nullptr},
-        {Label3 = new QLabel(this), "Label3", {0, 0, 0, 0}, nullptr, nullptr},
-        {Button5 = new QPushButton(QStringLiteral("Auto disconnect mode OFF"), this), "Button5",
-         {288, 160, 241, 40}, nullptr, nullptr},
-        {QButton = new QPushButton(QStringLiteral("退出(&Q)"), this), "QButton", {32, 290, 120, 30}, nullptr,
-         nullptr},
-        // clang-format on
-    };
-    for (const auto &c : controls) {
-        place(c.control, c.name, c.box);
-        if (c.font)
-            c.control->setFont(*c.font);
-        if (c.palette)
-            c.control->setPalette(*c.palette);
-    }
-
-    const struct {
-        QPushButton *button;
-        void (TForm1::*handler)();
-    } clicks[] = {{Button6, &TForm1::Button6Click},
-                  {Button7, &TForm1::Button7Click},
-                  {Button5, &TForm1::Button5Click},
-                  {QButton, &TForm1::QButtonClick}};
-    for (const auto &c : clicks)
-        onClick(c.button, this, c.handler);
-    // Part of the layout, but not of the window the user sees.
-    hidden(Button5);
-    hidden(QButton);
+        {288, 92, 241, 65}, &sans19, &blue, &TForm1::Button6Click},
+        {Button7 = new QPushButton(QStringLiteral("Close"), this), "Button7", {32, 204, 497, 73},
+         &sans19, nullptr, &TForm1::Button7Click},
+        {StatusBar1 = new QStatusBar(this), "StatusBar1", {0, 358, 558, 27}},
+        {Label3 = new QLabel(this), "Label3", {0, 0, 0, 0}},
+        // Part of the layout, but not of the window the user sees.
+        {Button5 = hidden(new QPushButton(QStringLiteral("Auto disconnect mode OFF"), this)), "Button5",
+        {288, 160, 241, 40}, nullptr, nullptr, &TForm1::Button5Click},
+        {QButton = hidden(new QPushButton(QStringLiteral("退出(&Q)"), this)), "QButton",
+        {32, 290, 120, 30}, nullptr, nullptr, &TForm1::QButtonClick},
+    });
+    // clang-format on
 
     for (int index = 0; index < portItemCount; ++index)
         dk->addItem(portItemText(index));
@@ -165,8 +139,6 @@ void TForm1::createVisibleControls() {
 
 void TForm1::FormCreate() {
     NoticeStr = QStringLiteral("NOTICE:Please select the correct communication port!");
-    setControlCharacters();
-    tb->setText(QStringLiteral("KQ-A3XX") + QLatin1Char(LF) + QStringLiteral("波特率设置"));
     Label3->hide();
 }
 
@@ -189,13 +161,11 @@ void TForm1::sdChange() {
 }
 
 void TForm1::Button6Click() {
-    CmdStr = autoDisconnectCommand(Autocb->currentIndex());
-    fullSend(CmdStr, NameSource::Items);
+    printer.run(autoDisconnect(Autocb->currentIndex()));
 }
 
 void TForm1::Button5Click() {
-    CmdStr = autoDisconnectOffCommand();
-    fullSend(CmdStr, NameSource::Items);
+    printer.run(autoDisconnectOff());
 }
 
 void TForm1::Button7Click() {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/combobox.h"
 #include "core/messages.h"
 #include "ipedit/ipedit.h"
 #include "link/comport.h"
+#include "nvl/opendialog.h"
 #include "service/servicepanel.h"
-#include "shared/send.h"
+#include "shared/windowprinter.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,19 +13,29 @@
 #include <QTimer>
 #include <QWidget>
 
-// The main window: port, rate and address choice, the auto-disconnect command and the clock; the
-// service panel's hidden controls come from TServicePanel. It is the port entry every send reads.
-class TForm1 : public QWidget, public TServicePanel, public PortEntry {
+// The windows the service panel's entry buttons open.
+struct ToolWindows {
+    QWidget *blackMark;
+    QWidget *ledDisplay;
+    QWidget *nvLogo;
+    QWidget *status;
+};
+
+// The main window: port, rate and address choice, the auto-disconnect command and the clock, and its
+// hidden service panel. It is the port entry every send reads.
+class TForm1 : public QWidget, public PortEntry {
     Q_OBJECT
   public:
-    // Creates the visible controls; completeCreation adds the hidden panel and runs FormCreate.
+    // Creates the visible controls and runs FormCreate; completeCreation adds the hidden panel, whose entry
+    // buttons open the tool windows.
     explicit TForm1(QWidget *parent = nullptr);
-    void completeCreation();
-    ~TForm1() override;
+    void completeCreation(const ToolWindows &windows);
 
-    PortChoice portChoice(NameSource names) const override;
+    Endpoint endpoint(NameSource names) const override;
+    QString portText() const override { return dk->currentText(); }
     TComPort &comPort() override { return cp; }
-    void selectPort(int portIndex, int rateIndex) override;
+    // Selects list items as a program change: no change handler runs.
+    void selectPort(int portIndex, int rateIndex);
 
     QLabel *Label1;
     TComboBox *dk;
@@ -43,6 +53,8 @@ class TForm1 : public QWidget, public TServicePanel, public PortEntry {
     QPushButton *QButton;
     QTimer *Timer1;
     TComPort cp;
+    TServicePanel *panel = nullptr;
+    TOpenDialog *OpenDialog1 = nullptr;
 
     void FormCreate();
     void Timer1Timer();
@@ -52,18 +64,20 @@ class TForm1 : public QWidget, public TServicePanel, public PortEntry {
     void Button7Click();
     void QButtonClick();
 
-    // Entry controls of the tool windows; start-up connects them.
-    void nvcbClick();
+    // The panel's entry buttons.
     void nvdClick();
     void nvpClick();
     void bbnClick();
-    void dcbClick();
     void dbClick();
-    void lcbClick();
     void lbClick();
-    void CheckBox7Click();
     void Button3Click();
 
   private:
     void createVisibleControls();
+    void connectEntryButtons();
+
+    ToolWindows tools{};
+
+    WindowPrinter printer{*this, NameSource::Items};
+    WindowPrinter nvLogoPrinter{*this, NameSource::TextsSerialItem};
 };

@@ -13,11 +13,12 @@ extern Tnvf *nvf;
 extern TForm2 *Form2;
 
 // Sets the application up and creates the five windows in order: Form1 (shown by the caller), then
-// bmf, ledf, nvf and Form2, hidden, and connects the main window's entry controls to them. Needs a
-// QApplication.
+// bmf, ledf, nvf and Form2, hidden, which send through Form1's entry and which Form1's service panel
+// opens. Needs a QApplication.
 void createWindows();
-// createWindows in two steps, so the main window can be shown before the hidden parts exist: the main
-// window with its visible controls, then its hidden panel and FormCreate, the other windows and the wiring.
+// createWindows in two steps, so that the hidden parts are made only when something needs them: the main
+// window with its visible controls and FormCreate, then the other windows and the main window's hidden
+// panel, whose entry buttons open them.
 void createMainWindow();
 void completeWindows();
 // Destroys the windows in reverse order.

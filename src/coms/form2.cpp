@@ -1,14 +1,14 @@
 #include "form2.h"
 
-#include "core/layout.h"
-#include "shared/send.h"
+#include "actions/toolactions.h"
 #include "shared/sharedstate.h"
-#include "statusexchange.h"
+#include "widgets/layout.h"
 
 #include <QPainter>
 #include <QRadioButton>
 
-TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window) {
+TForm2::TForm2(PortEntry &entry, QWidget *parent)
+    : QWidget(parent, Qt::Window), printer(entry, NameSource::ItemsTextRate) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("KQ 串口型号打印机状态检测"));
     setGeometry(265, 173, 476, 337);
@@ -17,38 +17,38 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window) {
 }
 
 void TForm2::createControls() {
+    const QFont familyFont = pixelFont(QStringLiteral("Arial"), 13);
     const QFont simSun = pixelFont(QStringLiteral("宋体"), 13);
+    // clang-format off
+    makeControls(this, {
+        {RadioGroup1 = familyGroup(), "RadioGroup1", {8, 8, 449, 73}, &familyFont},
+        {Edit1 = new QLineEdit(this), "Edit1", {8, 88, 449, 21}},
+        {Label1 = new QLabel(QStringLiteral("打印机状态:"), this), "Label1", {8, 120, 89, 13}, &simSun},
+        {Label2 = new QLabel(this), "Label2", {136, 120, 201, 13}, &simSun},
+        {Button2 = new QPushButton(QStringLiteral("打印机状态检测"), this), "Button2",
+        {168, 168, 113, 34}, &simSun, nullptr, &TForm2::Button2Click},
+        {Button1 = new QPushButton(QStringLiteral("关闭"), this), "Button1", {168, 240, 113, 34},
+         &simSun, nullptr, &TForm2::Button1Click},
+        {Edit2 = hidden(new QLineEdit(QStringLiteral("Edit2"), this)), "Edit2", {8, 144, 121, 21}},
+    });
+    // clang-format on
+}
 
-    RadioGroup1 = place(new QGroupBox(QStringLiteral("打印机型号"), this), "RadioGroup1", 8, 8, 449, 73);
-    RadioGroup1->setFont(pixelFont(QStringLiteral("Arial"), 13));
-    RadioGroup1Items = new QButtonGroup(RadioGroup1);
+QGroupBox *TForm2::familyGroup() {
+    auto *group = new QGroupBox(QStringLiteral("打印机型号"), this);
+    RadioGroup1Items = new QButtonGroup(group);
     const QString families[] = {QStringLiteral("KQ-B4XX系列"), QStringLiteral("KQ-A300系列"),
                                 QStringLiteral("KQ-C6XXX系列"), QStringLiteral("KQ-A360/KQ-A370系列")};
     // Two columns, filled column by column.
     const int columnWidth = (449 - 16) / 2;
     for (int i = 0; i < 4; ++i) {
-        auto *item = new QRadioButton(families[i], RadioGroup1);
+        auto *item = new QRadioButton(families[i], group);
         item->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
         item->setGeometry(8 + (i / 2) * columnWidth, 18 + (i % 2) * 26, columnWidth, 24);
         RadioGroup1Items->addButton(item, i);
     }
     RadioGroup1Items->button(2)->setChecked(true);
-
-    Edit1 = place(new QLineEdit(this), "Edit1", 8, 88, 449, 21);
-
-    Label1 = place(new QLabel(QStringLiteral("打印机状态:"), this), "Label1", 8, 120, 89, 13);
-    Label1->setFont(simSun);
-    Label2 = place(new QLabel(this), "Label2", 136, 120, 201, 13);
-    Label2->setFont(simSun);
-
-    Button2 = place(new QPushButton(QStringLiteral("打印机状态检测"), this), "Button2", 168, 168, 113, 34);
-    Button2->setFont(simSun);
-    onClick(Button2, this, &TForm2::Button2Click);
-    Button1 = place(new QPushButton(QStringLiteral("关闭"), this), "Button1", 168, 240, 113, 34);
-    Button1->setFont(simSun);
-    onClick(Button1, this, &TForm2::Button1Click);
-
-    Edit2 = hidden(place(new QLineEdit(QStringLiteral("Edit2"), this), "Edit2", 8, 144, 121, 21));
+    return group;
 }
 
 void TForm2::Button1Click() {
@@ -56,17 +56,12 @@ void TForm2::Button1Click() {
 }
 
 void TForm2::Button2Click() {
-    const StatusQuery query = statusQueryFor(RadioGroup1Items->checkedId());
-    CmdStr = query.request;
-    const PortChoice items = currentPortChoice(NameSource::Items);
-    if (routeKindOf(items.index) != RouteKind::Serial) {
-        showMessage(QStringLiteral("You must select Serial Port!!"));
-        return;
-    }
-    // The port name from the list item, the rate from the text shown.
-    const QByteArray reply = exchangeStatus(portEntry().comPort(), items.deviceName,
-                                            currentPortChoice(NameSource::Texts).rateText, query.request);
-    showStatus(printerStatus(maskedReplyText(reply, query.mask), query));
+    const StatusJob status =
+        statusCheck(RadioGroup1Items->checkedId(), printer.endpoint().kind, std::nullopt);
+    CmdStr = status.query.request; // also when the port is refused
+    const JobResult result = printer.run(status.job);
+    if (!status.job.refusedJob())
+        showStatus(printerStatus(maskedReplyText(result.reply, status.query.mask), status.query));
 }
 
 void TForm2::showStatus(PrinterStatus status) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/windowprinter.h"
 #include "statusquery.h"
 
 #include <QButtonGroup>
@@ -15,7 +16,7 @@
 class TForm2 : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm2(QWidget *parent = nullptr);
+    explicit TForm2(PortEntry &entry, QWidget *parent = nullptr);
 
     QGroupBox *RadioGroup1;
     QButtonGroup *RadioGroup1Items; // ids are the item indexes
@@ -37,7 +38,10 @@ class TForm2 : public QWidget {
 
   private:
     void createControls();
+    // The printer families' radio group, its items made with it.
+    QGroupBox *familyGroup();
     void showStatus(PrinterStatus status);
 
     std::optional<QColor> circleColour; // from the last detection
+    WindowPrinter printer;
 };

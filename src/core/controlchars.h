@@ -1,7 +1,5 @@
 #pragma once
 
-// The control-character table: 0 until setControlCharacters() has run (the main window's creation runs
-// it), so a command built earlier carries 00 where the table's characters go.
-extern char NUL, ESC, FS, GS, LF, FF, CR, SP, CAN;
-
-void setControlCharacters();
+// The control-character table of the commands.
+inline constexpr char NUL = 0x00, ESC = 0x1B, FS = 0x1C, GS = 0x1D, LF = 0x0A, FF = 0x0C, CR = 0x0D,
+                      SP = 0x20, CAN = 0x18;

@@ -19,17 +19,34 @@ class KqError : public std::runtime_error {
     QString text;
 };
 
+// The serial layer's steps, each with the text its failure begins with.
+enum class ComStep { Open, LineSettings, Write };
+
 // Raised by the serial layer: "<step text> (win error code: N)". systemError is the errno behind it
 // (ETIMEDOUT for a write that ran out of time), 0 when unknown.
 class EComPort : public KqError {
   public:
-    EComPort(const QString &stepText, int code, int systemError = 0)
-        : KqError(QStringLiteral("%1 (win error code: %2)").arg(stepText).arg(code)), errorCode(code),
-          reason(systemError) {}
+    EComPort(ComStep step, int code, int systemError = 0)
+        : KqError(QStringLiteral("%1 (win error code: %2)").arg(stepText(step)).arg(code)), failedStep(step),
+          errorCode(code), reason(systemError) {}
+    ComStep step() const { return failedStep; }
     int code() const { return errorCode; }
     int systemError() const { return reason; }
 
   private:
+    static QString stepText(ComStep step) {
+        switch (step) {
+        case ComStep::Open:
+            return QStringLiteral("Unable to open com port");
+        case ComStep::LineSettings:
+            return QStringLiteral("SetCommState function failed");
+        case ComStep::Write:
+            break;
+        }
+        return QStringLiteral("WriteFile function failed");
+    }
+
+    ComStep failedStep;
     int errorCode;
     int reason;
 };

@@ -1,38 +1,41 @@
 #include "messages.h"
 
-#include "apptitle.h"
 #include "errors.h"
 
-#include <QMessageBox>
+#include <QTextStream>
 #include <new>
 #include <stdexcept>
 
 namespace {
 
-class MessageBoxes : public MessageService {
+// A program without windows has no boxes: its texts go to standard error.
+class StandardError : public MessageService {
   public:
-    void information(const QString &text) override { show(QMessageBox::NoIcon, text); }
-    void error(const QString &text) override { show(QMessageBox::Critical, text); }
+    void information(const QString &text) override { write(text); }
+    void error(const QString &text) override { write(text); }
 
   private:
-    static void show(QMessageBox::Icon icon, const QString &text) {
-        QMessageBox box(icon, QString::fromUtf8(applicationTitle), text, QMessageBox::Ok);
-        box.setWindowModality(Qt::ApplicationModal);
-        box.exec();
-    }
+    static void write(const QString &text) { QTextStream(stderr) << text << Qt::endl; }
 };
 
 MessageService *installed = nullptr;
+MessageService *defaultService = nullptr;
 
 } // namespace
 
 MessageService &messages() {
-    static MessageBoxes boxes;
-    return installed ? *installed : boxes;
+    static StandardError standardError;
+    if (installed)
+        return *installed;
+    return defaultService ? *defaultService : standardError;
 }
 
 void setMessageService(MessageService *service) {
     installed = service;
+}
+
+void setDefaultMessageService(MessageService *service) {
+    defaultService = service;
 }
 
 QString errorBoxText(const QString &message) {

@@ -4,7 +4,8 @@
 #include <exception>
 
 // Every message box of the program goes through this service: modal, OK only, titled with the
-// application title. Tests install a recorder in its place.
+// application title (the widgets library's boxes, which a program with windows installs as the default).
+// Tests install a recorder in its place.
 class MessageService {
   public:
     virtual ~MessageService() = default;
@@ -13,8 +14,11 @@ class MessageService {
 };
 
 MessageService &messages();
-// Installs a replacement (nullptr restores the real boxes); the caller keeps ownership.
+// Installs a replacement (nullptr restores the default); the caller keeps ownership.
 void setMessageService(MessageService *service);
+// Sets the default: the message boxes in a program with windows; until then (and in a program without
+// windows) texts go to standard error. The caller keeps ownership.
+void setDefaultMessageService(MessageService *service);
 
 // ShowMessage of the original toolkit.
 inline void showMessage(const QString &text) {

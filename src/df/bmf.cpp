@@ -1,11 +1,9 @@
 #include "bmf.h"
 
-#include "core/layout.h"
+#include "widgets/layout.h"
 
-#include "core/messages.h"
+#include "actions/toolactions.h"
 #include "core/textconv.h"
-#include "shared/send.h"
-#include "shared/sharedstate.h"
 
 namespace {
 
@@ -18,9 +16,9 @@ QPalette blueText() {
 
 } // namespace
 
-Tbmf::Tbmf(QWidget *parent)
-    : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+Tbmf::Tbmf(PortEntry &entry, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      printer(entry, NameSource::Texts) {
     setObjectName(QStringLiteral("bmf"));
     setWindowTitle(QStringLiteral("KQ B4针打黑标定位偏移量设置/演示"));
     setGeometry(352, 180, 476, 337);
@@ -32,73 +30,55 @@ void Tbmf::createControls() {
     const QFont labelFont = pixelFont(QStringLiteral("宋体"), 15);
     const QFont millimetreFont = pixelFont(QStringLiteral("Arial"), 14);
     const QFont byteFont = pixelFont(QStringLiteral("Arial"), 16);
+    const QFont closeFont = pixelFont(QStringLiteral("宋体"), 16);
     const QPalette blue = blueText();
-
-    const struct {
-        QPushButton **button;
-        const char *buttonName;
-        const char *caption;
-        void (Tbmf::*handler)();
-        int top;
-        QLineEdit **edit;
-        const char *editName;
-        QRect editBox;
-        const QFont *editFont;
-        QLabel **label;
-        const char *labelName;
-        const char *labelText;
-        QPoint labelAt;
-    } rows[] = {
-        // clang-format off
-        {&Button2, "Button2", "起始打印位置在检测到黑标位置后前进", &Tbmf::Button2Click, 16,
-         &Edit1, "Edit1", {280, 20, 65, 24}, &millimetreFont, &Label1, "Label1", "毫米处", {352, 32}},
-        {&Button3, "Button3", "起始打印位置在检测到黑标位置后后退", &Tbmf::Button3Click, 56,
-         &Edit2, "Edit2", {280, 60, 65, 24}, &millimetreFont, &Label2, "Label2", "毫米处", {352, 64}},
-        {&Button4, "Button4", "切/撕纸位置在检测到黑标位置后前进", &Tbmf::Button4Click, 96,
-         &Edit3, "Edit3", {280, 100, 65, 24}, &millimetreFont, &Label3, "Label3", "毫米处", {352, 104}},
-        {&Button5, "Button5", "切/撕纸位置在检测到黑标位置后后退", &Tbmf::Button5Click, 136,
-         &Edit4, "Edit4", {280, 140, 65, 24}, &millimetreFont, &Label4, "Label4", "毫米处", {352, 144}},
-        {&Button6, "Button6", "打印并走纸到下一个起始打印位置", &Tbmf::Button6Click, 176,
-         &Edit5, "Edit5", {344, 184, 113, 26}, &byteFont, &Label5, "Label5", "nL=", {304, 192}},
-        {&Button7, "Button7", "打印并走纸到下一个切撕纸位置", &Tbmf::Button7Click, 216,
-         &Edit6, "Edit6", {344, 216, 113, 26}, &byteFont, &Label6, "Label6", "nH=", {304, 224}},
-        // clang-format on
+    const auto command = [this](const char *caption) {
+        return new QPushButton(QString::fromUtf8(caption), this);
     };
-    for (const auto &row : rows) {
-        *row.button = place(new QPushButton(QString::fromUtf8(row.caption), this), row.buttonName, 16,
-                            row.top, 257, 33);
-        (*row.button)->setFont(commandFont);
-        onClick(*row.button, this, row.handler);
-        *row.edit = place(new QLineEdit(QStringLiteral("0"), this), row.editName, row.editBox);
-        (*row.edit)->setFont(*row.editFont);
-        (*row.edit)->setPalette(blue);
-        // Labels take the size of their text.
-        *row.label = new QLabel(QString::fromUtf8(row.labelText), this);
-        (*row.label)->setObjectName(QLatin1String(row.labelName));
-        (*row.label)->setFont(labelFont);
-        (*row.label)->setPalette(blue);
-        (*row.label)->move(row.labelAt);
-        (*row.label)->adjustSize();
-    }
-    Button1 = place(new QPushButton(QStringLiteral("关闭"), this), "Button1", 136, 256, 177, 41);
-    Button1->setFont(pixelFont(QStringLiteral("宋体"), 16));
-    onClick(Button1, this, &Tbmf::Button1Click);
+    const auto number = [this] { return new QLineEdit(QStringLiteral("0"), this); };
+    const auto label = [this](const char *text) { return new QLabel(QString::fromUtf8(text), this); };
+
+    // Labels take the size of their text.
+    // clang-format off
+    makeControls(this, {
+        {Button2 = command("起始打印位置在检测到黑标位置后前进"), "Button2", {16, 16, 257, 33},
+         &commandFont, nullptr, &Tbmf::Button2Click},
+        {Edit1 = number(), "Edit1", {280, 20, 65, 24}, &millimetreFont, &blue},
+        {Label1 = label("毫米处"), "Label1", {352, 32, 0, 0}, &labelFont, &blue},
+        {Button3 = command("起始打印位置在检测到黑标位置后后退"), "Button3", {16, 56, 257, 33},
+         &commandFont, nullptr, &Tbmf::Button3Click},
+        {Edit2 = number(), "Edit2", {280, 60, 65, 24}, &millimetreFont, &blue},
+        {Label2 = label("毫米处"), "Label2", {352, 64, 0, 0}, &labelFont, &blue},
+        {Button4 = command("切/撕纸位置在检测到黑标位置后前进"), "Button4", {16, 96, 257, 33},
+         &commandFont, nullptr, &Tbmf::Button4Click},
+        {Edit3 = number(), "Edit3", {280, 100, 65, 24}, &millimetreFont, &blue},
+        {Label3 = label("毫米处"), "Label3", {352, 104, 0, 0}, &labelFont, &blue},
+        {Button5 = command("切/撕纸位置在检测到黑标位置后后退"), "Button5", {16, 136, 257, 33},
+         &commandFont, nullptr, &Tbmf::Button5Click},
+        {Edit4 = number(), "Edit4", {280, 140, 65, 24}, &millimetreFont, &blue},
+        {Label4 = label("毫米处"), "Label4", {352, 144, 0, 0}, &labelFont, &blue},
+        {Button6 = command("打印并走纸到下一个起始打印位置"), "Button6", {16, 176, 257, 33},
+         &commandFont, nullptr, &Tbmf::Button6Click},
+        {Edit5 = number(), "Edit5", {344, 184, 113, 26}, &byteFont, &blue},
+        {Label5 = label("nL="), "Label5", {304, 192, 0, 0}, &labelFont, &blue},
+        {Button7 = command("打印并走纸到下一个切撕纸位置"), "Button7", {16, 216, 257, 33},
+         &commandFont, nullptr, &Tbmf::Button7Click},
+        {Edit6 = number(), "Edit6", {344, 216, 113, 26}, &byteFont, &blue},
+        {Label6 = label("nH="), "Label6", {304, 224, 0, 0}, &labelFont, &blue},
+        {Button1 = command("关闭"), "Button1", {136, 256, 177, 41}, &closeFont, nullptr, &Tbmf::Button1Click},
+    });
+    // clang-format on
+    for (QLabel *sized : {Label1, Label2, Label3, Label4, Label5, Label6})
+        sized->adjustSize();
 }
 
-void Tbmf::sendOffset(const QLineEdit *edit, BlackMarkPosition position, FeedDirection direction, int sends) {
-    const long double millimetres = StrToFloat(edit->text());
-    if (direction == FeedDirection::Backward && millimetres > maxBackFeedMillimetres) {
-        showMessage(QStringLiteral("最大退纸长度不能 超过 100 毫米！！"));
-        return;
+void Tbmf::sendOffset(const QLineEdit *edit, BlackMarkPosition position, FeedDirection direction) {
+    const BlackMarkJob offset = blackMarkOffsetJob(position, direction, StrToFloat(edit->text()));
+    if (!offset.job.refusedJob()) {
+        Edit5->setText(QString::number(offset.offset.nL));
+        Edit6->setText(QString::number(offset.offset.nH));
     }
-    const BlackMarkOffset offset = blackMarkOffset(millimetres);
-    Edit5->setText(QString::number(offset.nL));
-    Edit6->setText(QString::number(offset.nH));
-    CmdStr = blackMarkOffsetCommand(position, direction, offset);
-    // Each send reads the port choice again; a network send that fails shows its message and the next
-    // one still runs, a parallel or serial failure raises and ends the handler.
-    for (int i = 0; i < sends; ++i)
-        fullSend(CmdStr, NameSource::Texts);
+    printer.run(offset.job);
 }
 
 void Tbmf::Button1Click() {
@@ -106,28 +86,25 @@ void Tbmf::Button1Click() {
 }
 
 void Tbmf::Button2Click() {
-    sendOffset(Edit1, BlackMarkPosition::PrintStart, FeedDirection::Forward, 1);
+    sendOffset(Edit1, BlackMarkPosition::PrintStart, FeedDirection::Forward);
 }
 
 void Tbmf::Button3Click() {
-    sendOffset(Edit2, BlackMarkPosition::PrintStart, FeedDirection::Backward, 1);
+    sendOffset(Edit2, BlackMarkPosition::PrintStart, FeedDirection::Backward);
 }
 
 void Tbmf::Button4Click() {
-    // The cut/tear position goes out twice, each time over a route opened afresh.
-    sendOffset(Edit3, BlackMarkPosition::CutTear, FeedDirection::Forward, 2);
+    sendOffset(Edit3, BlackMarkPosition::CutTear, FeedDirection::Forward);
 }
 
 void Tbmf::Button5Click() {
-    sendOffset(Edit4, BlackMarkPosition::CutTear, FeedDirection::Backward, 1);
+    sendOffset(Edit4, BlackMarkPosition::CutTear, FeedDirection::Backward);
 }
 
 void Tbmf::Button6Click() {
-    CmdStr = printStartDemoCommand();
-    fullSend(CmdStr, NameSource::Texts);
+    printer.run(printStartDemo());
 }
 
 void Tbmf::Button7Click() {
-    CmdStr = cutTearDemoCommand();
-    fullSend(CmdStr, NameSource::Texts);
+    printer.run(cutTearDemo());
 }

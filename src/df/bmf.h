@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blackmarkcommands.h"
+#include "shared/windowprinter.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +13,7 @@
 class Tbmf : public QWidget {
     Q_OBJECT
   public:
-    explicit Tbmf(QWidget *parent = nullptr);
+    explicit Tbmf(PortEntry &entry, QWidget *parent = nullptr);
 
     QPushButton *Button2;
     QLineEdit *Edit1;
@@ -44,6 +45,8 @@ class Tbmf : public QWidget {
 
   private:
     void createControls();
-    // Converts the edit's millimetres, shows nL and nH, and sends the offset command sends times.
-    void sendOffset(const QLineEdit *edit, BlackMarkPosition position, FeedDirection direction, int sends);
+    // Converts the edit's millimetres, shows nL and nH, and sends the offset command.
+    void sendOffset(const QLineEdit *edit, BlackMarkPosition position, FeedDirection direction);
+
+    WindowPrinter printer;
 };

@@ -2,6 +2,8 @@
 
 #include "delivery.h"
 
+#include "coms/statusquery.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QList>
@@ -12,20 +14,16 @@
 
 // What a command needs of its targets.
 enum class Action {
-    Send,   // bytes sent to every target
+    Send,   // the action's job run for every target
     Status, // the status exchange with every target
     Local,  // no target: works on files or on this machine
 };
 
-// The bytes of one command for every target, and what the window would refuse per target.
+// The action of one command line, for the route of each target.
 struct Plan {
-    QList<Send> sends;
-    QByteArray request;      // Status: the request sent each round
-    int mask = 0;            // Status: the bit examined in each reply byte
-    QString onLine;          // Status: masked reply of a printer on line
-    QString offLine;         // Status: masked reply of a printer off line
-    int replyTimeoutMs = 0;  // Status: how long a network round waits for its reply byte
-    QString parallelRefusal; // the window's refusal for a parallel target, if it has one
+    // The action's job for a route; it may refuse some routes (the window's refusals for a parallel port).
+    std::function<Job(RouteKind)> job;
+    StatusQuery query; // Status: how the reply is read
 };
 
 // The command line of one command as parsed.
@@ -58,7 +56,7 @@ struct Command {
     QString summary;
     Action action;
     QList<QCommandLineOption> options;
-    std::function<Plan(const Invocation &)> plan;     // throws UsageError, Refusal
+    std::function<Plan(const Invocation &)> plan;     // throws UsageError, Refusal; so may its job
     std::function<int(const Invocation &, Io &)> run; // returns the exit status; throws as plan
 };
 
@@ -72,5 +70,5 @@ QList<Command> pictureCommands();
 QList<Command> toolCommands();
 QList<Command> deviceCommands();
 
-// A plan of one send.
-Plan sendPlan(const QByteArray &bytes);
+// A plan of a job that is the same on every route.
+Plan samePlan(const Job &job);

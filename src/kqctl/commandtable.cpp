@@ -18,8 +18,6 @@ const Command *findCommand(const QString &name) {
     return nullptr;
 }
 
-Plan sendPlan(const QByteArray &bytes) {
-    Plan plan;
-    plan.sends.append(Send{bytes});
-    return plan;
+Plan samePlan(const Job &job) {
+    return {[job](RouteKind) { return job; }, {}};
 }

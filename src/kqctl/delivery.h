@@ -2,18 +2,15 @@
 
 #include "targets.h"
 
+#include "actions/job.h"
+#include "link/linkerror.h"
+
 #include <QByteArray>
-#include <QList>
 #include <QString>
 #include <functional>
 
-// kqctl's one use of the printer link: every byte kqctl sends or reads goes through here.
-
-// One send: a route opened, the bytes written, the route closed.
-struct Send {
-    QByteArray bytes;
-    int networkPauseAfterSendMs = 5; // as the window's route, before the connection closes
-};
+// kqctl's one use of the printer link: every byte kqctl sends or reads goes through an action's job run
+// here.
 
 struct Outcome {
     bool ok = false;
@@ -25,21 +22,25 @@ struct Outcome {
 // Told the bytes delivered so far of all sends, and their total.
 using Progress = std::function<void(qint64 done, qint64 total)>;
 
-// Sends each of sends over a route opened afresh; stops at the first failure. With progress, the bytes
-// go out in pieces (the same bytes in the same order) and progress is told after each.
-Outcome deliver(const Target &target, const SerialSettings &serial, const QList<Send> &sends,
-                const Progress &progress = {});
+// Runs the job's sends and exchange for the target over routes opened afresh, on the given ports; the
+// first failure ends it. With progress, the bytes go out in pieces (the same bytes in the same order)
+// and progress is told after each. A refused job fails with its refusal.
+Outcome deliver(const Target &target, const Job &job, PrinterPorts ports, const Progress &progress = {});
+// The same on ports of the target's own.
+Outcome deliver(const Target &target, const Job &job, const Progress &progress = {});
 
-// The status exchange: over a serial line as the window does it (rounds of request, 30 ms, one byte
-// taken, 20 ms); over the network the same rounds, each waiting at most replyTimeoutMs for its byte and
-// ending at the first round without one. A parallel target has nothing to read from: the caller
-// refuses it.
-Outcome exchange(const Target &target, const SerialSettings &serial, const QByteArray &request,
-                 int replyTimeoutMs);
+// A job's files (the window's HEX copy) are written once for all targets, before any is served: the job
+// without them is what each target gets.
+Job filesOf(const Job &job);
+Job withoutFiles(const Job &job);
 
-// Creates or truncates a file (a port name reaches its device) and writes the bytes to it, as the
-// window's HEX copy does. Failures raise EInOutError.
-void writeFileBytes(const QString &name, const QByteArray &bytes);
+// Runs a job that needs no printer (the pauses and files of an export, a HEX copy). Returns the failure
+// of a file as "FILE: text".
+std::optional<QString> runLocally(const Job &job);
+
+// What a failure of the target's route means, in plain words; a stall names the stall time of the ports
+// it happened on.
+QString plainWords(const LinkError &error, const Target &target, const PrinterPorts &ports);
 
 // The system's text for an errno, in lower case ("permission denied").
 QString systemReason(int err);

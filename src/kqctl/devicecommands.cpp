@@ -5,21 +5,14 @@
 #include "link/devicemap.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-
-const QStringList mapNames = {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
-                              QStringLiteral("COM4"), QStringLiteral("COM5"), QStringLiteral("COM6"),
-                              QStringLiteral("COM7"), QStringLiteral("COM8"), QStringLiteral("LPT1"),
-                              QStringLiteral("LPT2")};
 
 bool canOpenNow(const QString &path) {
     const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -92,65 +85,53 @@ int ports(const Invocation &invocation, Io &io) {
                QStringLiteral("  %1  %2")
                    .arg(device, openable ? QStringLiteral("can open") : QStringLiteral("cannot open")));
     }
+    const DeviceMap deviceMap;
     if (!io.json)
-        io.out << QStringLiteral("Device map (%1):\n").arg(deviceMapFolder());
-    for (const QString &name : mapNames) {
-        const QString entry = deviceMapFolder() + QLatin1Char('/') + name.toLower();
-        const QFileInfo entryInfo(entry);
-        const bool mapped = entryInfo.isSymLink() || entryInfo.exists();
-        const QString target = entryInfo.isSymLink() ? entryInfo.symLinkTarget() : devicePath(name);
-        const bool present = QFileInfo::exists(devicePath(name));
+        io.out << QStringLiteral("Device map (%1):\n").arg(deviceMap.folder());
+    for (const DeviceMap::Entry &entry : deviceMap.windowEntries()) {
+        const QString name = entry.port.text();
+        const bool present = QFileInfo::exists(deviceMap.resolve(name));
         report(io,
                {{QStringLiteral("kind"), QStringLiteral("map")},
                 {QStringLiteral("name"), name},
-                {QStringLiteral("device"), target},
-                {QStringLiteral("mapped"), mapped},
+                {QStringLiteral("device"), entry.target},
+                {QStringLiteral("mapped"), entry.mapped},
                 {QStringLiteral("exists"), present}},
                QStringLiteral("  %1 -> %2%3%4")
-                   .arg(name, target, mapped ? QString() : QStringLiteral(" (default)"),
+                   .arg(name, entry.target, entry.mapped ? QString() : QStringLiteral(" (default)"),
                         present ? QString() : QStringLiteral(" (missing)")));
     }
     return 0;
 }
 
-QString mapName(const QString &text) {
-    static const QRegularExpression pattern(QStringLiteral("^(LPT|COM)[1-9][0-9]{0,2}$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    if (!pattern.match(text).hasMatch())
+PortName mapName(const QString &text) {
+    const std::optional<PortName> port = parsePortName(text);
+    if (!port)
         throw UsageError{QStringLiteral("'%1' is not a port name (COM1 to COM8, LPT1, LPT2)").arg(text)};
-    return text.toUpper();
+    return *port;
 }
 
 int map(const Invocation &invocation, Io &io) {
     expectArguments(invocation.arguments, 2, 2);
-    const QString name = mapName(invocation.arguments[0]);
+    const PortName port = mapName(invocation.arguments[0]);
     const QString device = QFileInfo(invocation.arguments[1]).absoluteFilePath();
-    const QString entry = deviceMapFolder() + QLatin1Char('/') + name.toLower();
-    if (!QDir().mkpath(deviceMapFolder()))
-        throw Refusal{QStringLiteral("%1: cannot create the folder").arg(deviceMapFolder())};
-    const QFileInfo old(entry);
-    if ((old.isSymLink() || old.exists()) && !QFile::remove(entry))
-        throw Refusal{QStringLiteral("%1: cannot replace the entry").arg(entry)};
-    if (!QFile::link(device, entry))
-        throw Refusal{QStringLiteral("%1: cannot create the entry").arg(entry)};
+    if (const std::optional<LinkError> failure = DeviceMap().map(port, device, DeviceMap::Replace::Always))
+        throw Refusal{failure->text};
     if (!QFileInfo::exists(device))
         io.err << QStringLiteral("kqctl: %1 does not exist yet\n").arg(device);
-    report(io, {{QStringLiteral("name"), name}, {QStringLiteral("device"), device}},
-           QStringLiteral("%1 -> %2").arg(name, device));
+    report(io, {{QStringLiteral("name"), port.text()}, {QStringLiteral("device"), device}},
+           QStringLiteral("%1 -> %2").arg(port.text(), device));
     return 0;
 }
 
 int unmap(const Invocation &invocation, Io &io) {
     expectArguments(invocation.arguments, 1, 1);
-    const QString name = mapName(invocation.arguments[0]);
-    const QString entry = deviceMapFolder() + QLatin1Char('/') + name.toLower();
-    const QFileInfo old(entry);
-    if (!old.isSymLink() && !old.exists())
-        throw Refusal{QStringLiteral("%1 is not mapped").arg(name)};
-    if (!QFile::remove(entry))
-        throw Refusal{QStringLiteral("%1: cannot remove the entry").arg(entry)};
-    report(io, {{QStringLiteral("name"), name}, {QStringLiteral("device"), devicePath(name)}},
-           QStringLiteral("%1 -> %2 (default)").arg(name, devicePath(name)));
+    const PortName port = mapName(invocation.arguments[0]);
+    if (const std::optional<LinkError> failure = DeviceMap().unmap(port))
+        throw Refusal{failure->text};
+    const QString device = DeviceMap::defaultDevice(port);
+    report(io, {{QStringLiteral("name"), port.text()}, {QStringLiteral("device"), device}},
+           QStringLiteral("%1 -> %2 (default)").arg(port.text(), device));
     return 0;
 }
 

@@ -6,12 +6,11 @@
 #include "progressbar.h"
 #include "report.h"
 
-#include "coms/statusexchange.h"
 #include "coms/statusquery.h"
-#include "core/controlchars.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
+#include <map>
 #include <vector>
 
 namespace {
@@ -118,10 +117,10 @@ std::optional<SerialSettings> serialSettings(const QCommandLineParser &parser, c
 }
 
 std::optional<QList<Target>> targets(const QCommandLineParser &parser, const GlobalOptions &options,
-                                     QString *error) {
+                                     const SerialSettings &serial, QString *error) {
     QList<Target> all;
     for (const QString &name : parser.values(options.port))
-        all << portTarget(name);
+        all << portTarget(name, serial);
     QStringList hosts = parser.values(options.host);
     if (parser.isSet(options.hosts)) {
         const std::optional<QStringList> listed = readHostsFile(parser.value(options.hosts), error);
@@ -138,25 +137,35 @@ std::optional<QList<Target>> targets(const QCommandLineParser &parser, const Glo
     return all;
 }
 
-int dryRun(const Plan &plan, Action action, const QString &commandLine, bool json, QTextStream &out) {
-    QList<QByteArray> dumps;
-    for (const Send &send : plan.sends)
-        dumps << send.bytes;
-    if (action == Action::Status)
-        dumps << plan.request;
+// A dump of each send (its copies included) and of the exchange's request.
+int dryRun(const Job &job, const QString &commandLine, bool json, QTextStream &out) {
+    struct Dump {
+        QByteArray bytes;
+        int rounds = 0; // of an exchange
+    };
+    QList<Dump> dumps;
+    for (const Step &step : job.steps) {
+        if (std::holds_alternative<SendStep>(step)) {
+            Job send;
+            send.steps.append(step);
+            dumps.append({send.sentBytes()});
+        } else if (const auto *exchange = std::get_if<ExchangeStep>(&step)) {
+            dumps.append({exchange->request, exchange->rounds});
+        }
+    }
     for (int i = 0; i < dumps.size(); ++i) {
         if (json) {
             out << jsonLine({{QStringLiteral("command"), commandLine},
-                             {QStringLiteral("bytes"), dumps[i].size()},
-                             {QStringLiteral("data"), QString::fromLatin1(dumps[i].toHex())}})
+                             {QStringLiteral("bytes"), dumps[i].bytes.size()},
+                             {QStringLiteral("data"), QString::fromLatin1(dumps[i].bytes.toHex())}})
                 << '\n';
             continue;
         }
-        if (action == Action::Status)
-            out << QStringLiteral("# the request, sent up to %1 times\n").arg(statusRounds);
+        if (dumps[i].rounds > 0)
+            out << QStringLiteral("# the request, sent up to %1 times\n").arg(dumps[i].rounds);
         else if (dumps.size() > 1)
             out << QStringLiteral("# send %1 of %2\n").arg(i + 1).arg(dumps.size());
-        out << hexDump(dumps[i]);
+        out << hexDump(dumps[i].bytes);
     }
     out.flush();
     return exitSuccess;
@@ -168,22 +177,14 @@ struct Result {
     QString statusText;
 };
 
-Result serve(const Target &target, const Plan &plan, Action action, const SerialSettings &serial,
+Result serve(const Target &target, const Job &job, const Plan &plan, Action action,
              const Progress &progress) {
     Result result;
-    if (target.kind == TargetKind::Parallel && !plan.parallelRefusal.isEmpty()) {
-        result.outcome.error = plan.parallelRefusal;
+    result.outcome = deliver(target, job, progress);
+    if (action != Action::Status || !result.outcome.ok)
         return result;
-    }
-    if (action == Action::Send) {
-        result.outcome = deliver(target, serial, plan.sends, progress);
-        return result;
-    }
-    result.outcome = exchange(target, serial, plan.request, plan.replyTimeoutMs);
-    if (!result.outcome.ok)
-        return result;
-    const StatusQuery query{plan.request, plan.mask, plan.onLine, plan.offLine};
-    const PrinterStatus status = printerStatus(maskedReplyText(result.outcome.reply, plan.mask), query);
+    const PrinterStatus status =
+        printerStatus(maskedReplyText(result.outcome.reply, plan.query.mask), plan.query);
     result.statusText = statusDisplay(status).text;
     if (status != PrinterStatus::OnLine) {
         result.outcome.ok = false;
@@ -238,6 +239,7 @@ int runCommand(const Command &command, const QStringList &words, const QCommandL
     const bool json = global.isSet(options.json);
     const QString commandLine = words.join(QLatin1Char(' '));
     Plan plan;
+    Job shown; // the job as a serial line would get it: what a dry run shows
     try {
         if (command.action == Action::Local) {
             Io io{out, err, json};
@@ -247,13 +249,19 @@ int runCommand(const Command &command, const QStringList &words, const QCommandL
             return status;
         }
         plan = command.plan(invocation);
+        shown = plan.job(RouteKind::Serial);
     } catch (const UsageError &error) {
         return usage(err, QStringLiteral("%1: %2").arg(command.name, error.text), command.name);
     } catch (const Refusal &refusal) {
         return refused(err, refusal.text);
     }
+    // A refusal of every route; a route of its own is refused per target.
+    if (shown.refusedJob())
+        return refused(err, *shown.refusal);
+    if (const std::optional<QString> failure = runLocally(filesOf(shown)))
+        return refused(err, *failure);
     if (global.isSet(options.dryRun))
-        return dryRun(plan, command.action, commandLine, json, out);
+        return dryRun(shown, commandLine, json, out);
 
     QString error;
     const std::optional<SerialSettings> serial = serialSettings(global, options, &error);
@@ -264,11 +272,15 @@ int runCommand(const Command &command, const QStringList &words, const QCommandL
     if (!number || jobs < 1 || jobs > maxJobs)
         return usage(
             err, QStringLiteral("jobs: '%1' is not 1 to %2").arg(global.value(options.jobs)).arg(maxJobs));
-    const std::optional<QList<Target>> all = targets(global, options, &error);
+    const std::optional<QList<Target>> all = targets(global, options, *serial, &error);
     if (!all)
         return usage(err, error);
     if (all->isEmpty())
         return usage(err, QStringLiteral("no target: give -p PORT or -H HOST, or -n to see the bytes"));
+    std::map<RouteKind, Job> routeJobs;
+    for (const Target &target : *all)
+        if (routeJobs.count(target.endpoint.kind) == 0)
+            routeJobs.emplace(target.endpoint.kind, withoutFiles(plan.job(target.endpoint.kind)));
 
     // One target's long send shows a bar; a fleet shows a line per finished target instead.
     std::optional<ProgressBar> bar;
@@ -280,7 +292,9 @@ int runCommand(const Command &command, const QStringList &words, const QCommandL
     runBounded(
         static_cast<int>(all->size()), jobs,
         [&](int i) {
-            results[static_cast<size_t>(i)] = serve(all->at(i), plan, command.action, *serial, progress);
+            const Target &target = all->at(i);
+            results[static_cast<size_t>(i)] =
+                serve(target, routeJobs.at(target.endpoint.kind), plan, command.action, progress);
         },
         [&](int i) {
             if (bar)
@@ -308,7 +322,6 @@ int runCommand(const Command &command, const QStringList &words, const QCommandL
 } // namespace
 
 int runKqctl(const QStringList &arguments, QTextStream &out, QTextStream &err, bool progressBars) {
-    setControlCharacters();
     const GlobalOptions options;
     QCommandLineParser parser;
     setUpGlobal(parser, options);

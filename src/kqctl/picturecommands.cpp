@@ -2,22 +2,13 @@
 #include "arguments.h"
 #include "commands.h"
 
+#include "actions/pictureactions.h"
 #include "core/errors.h"
-#include "nvl/bitimagecommands.h"
 #include "nvl/bmpload.h"
-#include "nvl/cuttertestpage.h"
-#include "nvl/exportstext.h"
-#include "nvl/nvlogo.h"
-#include "nvl/raster.h"
 
 namespace {
 
 using O = QCommandLineOption;
-
-// The window's network download pauses longer before closing.
-constexpr int downloadPauseAfterSendMs = 10;
-
-const QString tooLargeToDownload = QStringLiteral("BMP图形太大，不能下载！请重新选择!");
 
 QImage picture(const QString &fileName) {
     try {
@@ -27,17 +18,10 @@ QImage picture(const QString &fileName) {
     }
 }
 
-void refuseLeftTrim(const QImage &image, int leftTrim) {
-    if (const std::optional<QString> refusal = leftTrimRefusal(image.width(), leftTrim))
-        throw Refusal{*refusal};
-}
-
-void writeCopy(const QString &fileName, const QByteArray &bytes) {
-    try {
-        writeFileBytes(fileName, bytes);
-    } catch (const KqError &error) {
-        throw Refusal{QStringLiteral("%1: %2").arg(fileName, error.message())};
-    }
+std::optional<QString> hexCopy(const QCommandLineParser &options) {
+    if (!options.isSet(QStringLiteral("hex-copy")))
+        return std::nullopt;
+    return options.value(QStringLiteral("hex-copy"));
 }
 
 Plan nvLogo(const Invocation &invocation) {
@@ -50,28 +34,26 @@ Plan nvLogo(const Invocation &invocation) {
         expectArguments(invocation.arguments, 2, 2);
         const QImage image = picture(invocation.arguments[1]);
         const int leftTrim = integerArgument(options.value(QStringLiteral("trim")));
-        refuseLeftTrim(image, leftTrim);
-        if (conversionPlan(ConversionCommand::NvLogoDownload, image.size(), leftTrim).geometry.tooLarge())
-            throw Refusal{tooLargeToDownload};
-        const int threshold = integerArgument(options.value(QStringLiteral("threshold")));
-        const QByteArray bytes = nvLogoDownloadCommand(
-            image, conversionPlan(ConversionCommand::NvLogoDownload, image.size(), leftTrim, threshold));
-        if (options.isSet(QStringLiteral("hex-copy")))
-            writeCopy(options.value(QStringLiteral("hex-copy")), bytes);
-        Plan plan;
-        plan.sends.append(Send{bytes, downloadPauseAfterSendMs});
-        return plan;
+        const QString threshold = options.value(QStringLiteral("threshold"));
+        const std::optional<QString> copy = hexCopy(options);
+        return {[=](RouteKind route) {
+                    return nvLogoDownload(
+                               image, leftTrim, [&threshold] { return integerArgument(threshold); }, route,
+                               copy)
+                        .job;
+                },
+                {}};
     }
     case 1: {
         expectArguments(invocation.arguments, 1, 1);
         const QStringList scales = {QStringLiteral("normal"), QStringLiteral("double-width"),
                                     QStringLiteral("double-height"), QStringLiteral("quadruple")};
-        return sendPlan(nvLogoPrintCommand(
+        return samePlan(nvLogoPrint(
             wordArgument(options.value(QStringLiteral("scale")), scales, QStringLiteral("scale"))));
     }
     default:
         expectArguments(invocation.arguments, 1, 1);
-        return sendPlan(nvLogoClearCommand());
+        return samePlan(nvLogoClear());
     }
 }
 
@@ -84,42 +66,19 @@ Plan bitImage(const Invocation &invocation) {
         const QStringList modes = {QStringLiteral("once"), QStringLiteral("all-modes")};
         const bool allModes =
             wordArgument(options.value(QStringLiteral("mode")), modes, QStringLiteral("mode")) == 1;
-        return sendPlan(allModes ? printBitImageFourModesCommand() : printBitImageOnceCommand());
+        return samePlan(allModes ? bitImagePrintFourModes() : bitImagePrintOnce());
     }
     expectArguments(invocation.arguments, 2, 2);
     const QImage image = picture(invocation.arguments[1]);
     const int leftTrim = integerArgument(options.value(QStringLiteral("trim")));
-    refuseLeftTrim(image, leftTrim);
-    ConversionPlan plan = conversionPlan(ConversionCommand::DefineBitImage, image.size(), leftTrim);
-    const BitImageSize size = limitBitImage(plan.geometry.widthBytes, plan.geometry.heightBytes);
-    // Only the top-left part within the limits is converted.
-    plan.sample.columns = 8 * size.x;
-    plan.sample.rows = 8 * size.y;
-    const QByteArray bytes = defineBitImageCommand(size, convert(image, plan));
-    if (options.isSet(QStringLiteral("hex-copy")))
-        writeCopy(options.value(QStringLiteral("hex-copy")), bytes);
-    return sendPlan(bytes);
+    return samePlan(bitImageDefine(image, leftTrim, hexCopy(options)).picture.job);
 }
 
-Plan cutterTest(const Invocation &invocation) {
+Plan cutterTestPlan(const Invocation &invocation) {
     expectArguments(invocation.arguments, 1, 1);
     const int nulCount = integerArgument(invocation.options.value(QStringLiteral("nul")));
     const int copies = integerArgument(invocation.options.value(QStringLiteral("copies")));
-    const QImage image = picture(invocation.arguments[0]);
-    const ConversionPlan plan = conversionPlan(ConversionCommand::CutterTest, image.size());
-    if (const std::optional<QString> refusal =
-            cutterTestRefusal(plan.geometry.widthBytes, image.height(), nulCount))
-        throw Refusal{*refusal};
-    // The raster block counts its height in dots, not in bytes.
-    const QByteArray page = cutterTestPage(
-        cutterRasterBlock(static_cast<int>(plan.geometry.widthBytes), image.height(), convert(image, plan)),
-        nulCount);
-    // All copies go over one opening of the route.
-    QByteArray bytes;
-    bytes.reserve(std::max(0, copies) * (page.size() + 16));
-    for (int k = 1; k <= copies; ++k)
-        bytes += cutterCopyHeader(k) + page;
-    return sendPlan(bytes);
+    return samePlan(cutterTest(picture(invocation.arguments[0]), nulCount, copies).job);
 }
 
 int exportData(const Invocation &invocation, Io &io) {
@@ -127,18 +86,15 @@ int exportData(const Invocation &invocation, Io &io) {
     if (!invocation.options.isSet(QStringLiteral("output")))
         throw UsageError{QStringLiteral("export needs -o OUT")};
     const QImage image = picture(invocation.arguments[0]);
-    const bool scrambled = invocation.options.isSet(QStringLiteral("scrambled"));
-    const ConversionPlan plan = conversionPlan(
-        scrambled ? ConversionCommand::ScrambledData : ConversionCommand::ConvertedDataText, image.size());
-    if (plan.geometry.tooLarge())
-        throw Refusal{tooLargeToDownload};
-    const QByteArray definition = nvLogoDefinition(image, plan);
-    const QByteArray text = removeSpaceCommas(
-        breakIntoLines(scrambled ? scrambledEntries(definition) : plainEntries(definition)));
     const QString output = invocation.options.value(QStringLiteral("output"));
-    writeCopy(output, text);
+    const Job job =
+        nvLogoDataExport(image, invocation.options.isSet(QStringLiteral("scrambled")), output).job;
+    if (job.refusedJob())
+        throw Refusal{*job.refusal};
+    if (const std::optional<QString> failure = runLocally(job))
+        throw Refusal{*failure};
     if (!io.json)
-        io.out << QStringLiteral("%1: %2 bytes written\n").arg(output).arg(text.size());
+        io.out << QStringLiteral("%1: %2 bytes written\n").arg(output).arg(job.command.size());
     return 0;
 }
 
@@ -179,7 +135,7 @@ QList<Command> pictureCommands() {
             QStringLiteral("1")),
           O(QStringLiteral("nul"), QStringLiteral("NUL bytes of the page (default 1)."), QStringLiteral("N"),
             QStringLiteral("1"))},
-         cutterTest},
+         cutterTestPlan},
         {QStringLiteral("export"),
          QStringLiteral("FILE.bmp"),
          QStringLiteral("Write the NV logo data of a picture as text to OUT; sends nothing."),

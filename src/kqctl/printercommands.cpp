@@ -2,89 +2,82 @@
 #include "arguments.h"
 #include "commands.h"
 
-#include "app/autodisconnect.h"
+#include "actions/printeractions.h"
 #include "core/errors.h"
-#include "service/basiccommands.h"
-#include "service/codepagecommands.h"
-#include "service/impacttest.h"
-#include "service/optioncommands.h"
 
 namespace {
 
 const QStringList onOff = {QStringLiteral("on"), QStringLiteral("off")}; // the lists' 启用, 禁用
 
-Command fixed(const QString &name, const QString &summary, QByteArray (*builder)()) {
-    return {name, QString(), summary, Action::Send, {}, [builder](const Invocation &invocation) {
+Command fixed(const QString &name, const QString &summary, Job (*action)()) {
+    return {name, QString(), summary, Action::Send, {}, [action](const Invocation &invocation) {
                 expectArguments(invocation.arguments, 0, 0);
-                return sendPlan(builder());
+                return samePlan(action());
             }};
 }
 
 // A command of one list choice: the word's index is the list's item index.
 Command listChoice(const QString &name, const QStringList &words, const QString &summary,
-                   QByteArray (*builder)(int)) {
+                   Job (*action)(int)) {
     return {name, words.join(QLatin1Char('|')), summary, Action::Send, {}, [=](const Invocation &invocation) {
                 expectArguments(invocation.arguments, 1, 1);
-                return sendPlan(builder(wordArgument(invocation.arguments[0], words, QString())));
+                return samePlan(action(wordArgument(invocation.arguments[0], words, QString())));
             }};
 }
 
-Plan autoDisconnect(const Invocation &invocation) {
+Plan autoDisconnectPlan(const Invocation &invocation) {
     expectArguments(invocation.arguments, 1, 1);
     const QStringList items = {QStringLiteral("off"), QStringLiteral("1"), QStringLiteral("2"),
                                QStringLiteral("3"),   QStringLiteral("4"), QStringLiteral("5"),
                                QStringLiteral("6"),   QStringLiteral("7"), QStringLiteral("8"),
                                QStringLiteral("9")};
-    return sendPlan(autoDisconnectCommand(wordArgument(invocation.arguments[0], items, QString())));
+    return samePlan(autoDisconnect(wordArgument(invocation.arguments[0], items, QString())));
 }
 
-Plan printTest(const Invocation &invocation) {
+Plan printTestPlan(const Invocation &invocation) {
     expectArguments(invocation.arguments, 0, 0);
     const int count = integerArgument(invocation.options.value(QStringLiteral("count")));
     const QStringList widths = {QStringLiteral("40"), QStringLiteral("42"), QStringLiteral("36")};
     const QString width = invocation.options.value(QStringLiteral("width"));
     wordArgument(width, widths, QStringLiteral("width"));
-    if (const std::optional<QString> refusal = printTestRefusal(count, width.toInt()))
-        throw Refusal{*refusal};
-    return sendPlan(printTestCommand(count, width.toInt()));
+    return samePlan(printTest(count, width.toInt()));
 }
 
-Plan parameterT(const Invocation &invocation) {
+Plan parameterTPlan(const Invocation &invocation) {
     expectArguments(invocation.arguments, 1, 1);
     const QString digit = invocation.arguments[0];
     if (digit.size() != 1) // the list's field takes one character
         throw UsageError{QStringLiteral("'%1' is not one hexadecimal digit").arg(digit)};
     try {
-        return sendPlan(parameterTCommand(digit));
+        return samePlan(parameterT(digit));
     } catch (const KqError &error) {
         throw UsageError{error.message()};
     }
 }
 
-Plan codePage(const Invocation &invocation) {
+Plan codePagePlan(const Invocation &invocation) {
     expectArguments(invocation.arguments, 1, 1);
-    return sendPlan(defaultCodePageCommand(integerArgument(invocation.arguments[0])));
+    return samePlan(defaultCodePage(integerArgument(invocation.arguments[0])));
 }
 
-Plan serialRate(const Invocation &invocation) {
+Plan serialRatePlan(const Invocation &invocation) {
     expectArguments(invocation.arguments, 1, 1);
     // The rate list's items in order; each item's text begins with its code.
     const QStringList rates = {QStringLiteral("4800"),  QStringLiteral("9600"),  QStringLiteral("19200"),
                                QStringLiteral("38400"), QStringLiteral("57600"), QStringLiteral("115200"),
                                QStringLiteral("2400")};
     const int code = wordArgument(invocation.arguments[0], rates, QStringLiteral("rate"));
-    Plan plan = sendPlan(serialRateCommand(QStringLiteral("%1:%2bps").arg(code).arg(rates[code])));
-    plan.parallelRefusal = QStringLiteral("You must select Serial Port for KQ-A310 with serial port!!");
-    return plan;
+    const QString item = QStringLiteral("%1:%2bps").arg(code).arg(rates[code]);
+    return {[item](RouteKind route) { return serialRate(route, item); }, {}};
 }
 
-Plan beeper(const Invocation &invocation) {
+Plan beeperPlan(const Invocation &invocation) {
     expectArguments(invocation.arguments, 2, 2);
-    return sendPlan(beeperPromptCommand(integerArgument(invocation.arguments[0]),
-                                        integerArgument(invocation.arguments[1])));
+    return samePlan(
+        beeper(integerArgument(invocation.arguments[0]), integerArgument(invocation.arguments[1])));
 }
 
-Plan impactTest(const Invocation &invocation) {
+Plan impactTestPlan(const Invocation &invocation) {
     expectArguments(invocation.arguments, 0, 0);
     const QCommandLineParser &options = invocation.options;
     ImpactTestSettings settings;
@@ -97,11 +90,8 @@ Plan impactTest(const Invocation &invocation) {
         settings.first = integerArgument(options.value(QStringLiteral("first")));
         settings.last = integerArgument(options.value(QStringLiteral("last")));
     }
-    if (impactTestLength(settings.first, settings.last, settings.lineFeedEveryLine) > impactTestLimit)
-        throw Refusal{impactTestRefusalText(settings.first, settings.last, settings.lineFeedEveryLine)};
-    if (settings.last >= settings.first)
-        settings.mode = integerArgument(options.value(QStringLiteral("mode")));
-    return sendPlan(impactTestCommand(settings));
+    return samePlan(
+        impactTest(settings, [&options] { return integerArgument(options.value(QStringLiteral("mode"))); }));
 }
 
 } // namespace
@@ -114,7 +104,7 @@ QList<Command> printerCommands() {
          QStringLiteral("Switch automatic disconnection off, or on after 1 to 9 minutes."),
          Action::Send,
          {},
-         autoDisconnect},
+         autoDisconnectPlan},
         {QStringLiteral("print-test"),
          QString(),
          QStringLiteral("Print test lines of H."),
@@ -123,49 +113,47 @@ QList<Command> printerCommands() {
             QStringLiteral("5")),
           O(QStringLiteral("width"), QStringLiteral("Characters a line: 40, 42 or 36 (default 40)."),
             QStringLiteral("W"), QStringLiteral("40"))},
-         printTest},
-        fixed(QStringLiteral("drawer"), QStringLiteral("Open the cash drawer."), cashDrawerCommand),
-        fixed(QStringLiteral("cut"), QStringLiteral("Cut the paper."), cutCommand),
-        fixed(QStringLiteral("print-h"), QStringLiteral("Print the impact printer's H parameter."),
-              printHCommand),
+         printTestPlan},
+        fixed(QStringLiteral("drawer"), QStringLiteral("Open the cash drawer."), cashDrawer),
+        fixed(QStringLiteral("cut"), QStringLiteral("Cut the paper."), cut),
+        fixed(QStringLiteral("print-h"), QStringLiteral("Print the impact printer's H parameter."), printH),
         {QStringLiteral("param-t"),
          QStringLiteral("HEXDIGIT"),
          QStringLiteral("Set the impact printer's parameter T (0 to F)."),
          Action::Send,
          {},
-         parameterT},
+         parameterTPlan},
         {QStringLiteral("codepage"),
          QStringLiteral("N"),
          QStringLiteral("Set the default code page."),
          Action::Send,
          {},
-         codePage},
+         codePagePlan},
         fixed(QStringLiteral("codepage-print"), QStringLiteral("Print the default code page."),
-              codePagePrintCommand),
+              codePagePrint),
         {QStringLiteral("serial-rate"),
          QStringLiteral("4800|9600|19200|38400|57600|115200|2400"),
          QStringLiteral("Set the printer's serial rate (not over a parallel port)."),
          Action::Send,
          {},
-         serialRate},
+         serialRatePlan},
         {QStringLiteral("beeper"),
          QStringLiteral("COUNT TIME"),
          QStringLiteral("Sound the beeper prompt."),
          Action::Send,
          {},
-         beeper},
+         beeperPlan},
         listChoice(QStringLiteral("density"),
                    {QStringLiteral("light"), QStringLiteral("normal"), QStringLiteral("dark")},
-                   QStringLiteral("Set the print density."), densityCommand),
+                   QStringLiteral("Set the print density."), density),
         listChoice(QStringLiteral("line-feed"), onOff, QStringLiteral("Switch the automatic line feed."),
-                   autoLineFeedCommand),
-        listChoice(QStringLiteral("reprint"), onOff, QStringLiteral("Switch the reprint function."),
-                   reprintCommand),
-        listChoice(QStringLiteral("buzzer"), onOff, QStringLiteral("Switch the buzzer."), buzzerCommand),
+                   autoLineFeed),
+        listChoice(QStringLiteral("reprint"), onOff, QStringLiteral("Switch the reprint function."), reprint),
+        listChoice(QStringLiteral("buzzer"), onOff, QStringLiteral("Switch the buzzer."), buzzer),
         listChoice(QStringLiteral("small-font"), onOff, QStringLiteral("Switch the small font (9x17)."),
-                   smallFontCommand),
+                   smallFont),
         listChoice(QStringLiteral("emulation"), {QStringLiteral("escpos"), QStringLiteral("star")},
-                   QStringLiteral("Choose the emulation."), emulationCommand),
+                   QStringLiteral("Choose the emulation."), emulation),
         {QStringLiteral("impact-test"),
          QString(),
          QStringLiteral("Run the impact mechanism test."),
@@ -180,6 +168,6 @@ QList<Command> printerCommands() {
           O(QStringLiteral("line-feed"), QStringLiteral("End every line with CR LF.")),
           O(QStringLiteral("mode"), QStringLiteral("Bit-image mode (default 0)."), QStringLiteral("M"),
             QStringLiteral("0"))},
-         impactTest},
+         impactTestPlan},
     };
 }

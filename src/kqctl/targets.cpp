@@ -1,16 +1,15 @@
 #include "targets.h"
 
 #include "link/devicemap.h"
-#include "link/kqnetio.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
 
 namespace {
-
-const QRegularExpression portNamePattern(QStringLiteral("^(LPT|COM)[1-9][0-9]{0,2}$"),
-                                         QRegularExpression::CaseInsensitiveOption);
 
 bool isTerminalPath(const QString &path) {
     const QString canonical = QFileInfo(path).canonicalFilePath();
@@ -19,13 +18,32 @@ bool isTerminalPath(const QString &path) {
     return terminal.match(resolved).hasMatch();
 }
 
+// The dotted IPv4 address of a host name or address; empty with *error set when there is none.
+QString findHost(const QString &host, QString *error) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    const int status = ::getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &found);
+    if (status != 0 || found == nullptr) {
+        *error =
+            QStringLiteral("cannot find the host: %1").arg(QString::fromLocal8Bit(::gai_strerror(status)));
+        return {};
+    }
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in *>(found->ai_addr)->sin_addr, text, sizeof text);
+    ::freeaddrinfo(found);
+    return QString::fromLatin1(text);
+}
+
 } // namespace
 
 QString Target::label() const {
-    if (kind == TargetKind::Network)
-        return QStringLiteral("%1:%2").arg(name).arg(port);
-    if (portNamePattern.match(name).hasMatch()) {
+    if (endpoint.kind == RouteKind::Network)
+        return QStringLiteral("%1:%2").arg(name).arg(endpoint.port);
+    if (parsePortName(name)) {
         // Where the entry leads, also when that is missing.
+        const QString device = DeviceMap().resolve(name);
         const QFileInfo entry(device);
         const QString canonical = entry.canonicalFilePath();
         const QString shown = !canonical.isEmpty() ? canonical
@@ -36,16 +54,10 @@ QString Target::label() const {
     return name;
 }
 
-Target portTarget(const QString &name) {
-    Target target;
-    target.name = name;
-    target.device = devicePath(name);
-    if (portNamePattern.match(name).hasMatch())
-        target.kind = name.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) ? TargetKind::Serial
-                                                                                 : TargetKind::Parallel;
-    else
-        target.kind = isTerminalPath(name) ? TargetKind::Serial : TargetKind::Parallel;
-    return target;
+Target portTarget(const QString &name, const SerialSettings &serial) {
+    const std::optional<PortName> port = parsePortName(name);
+    const bool serialLine = port ? port->kind == RouteKind::Serial : isTerminalPath(name);
+    return {name, serialLine ? Endpoint::serial(name, serial.rate, serial.flow) : Endpoint::parallel(name)};
 }
 
 std::optional<Target> hostTarget(const QString &text, QString *error) {
@@ -56,11 +68,16 @@ std::optional<Target> hostTarget(const QString &text, QString *error) {
         *error = QStringLiteral("'%1' is not a host address (ADDR or ADDR:PORT)").arg(text);
         return std::nullopt;
     }
-    Target target;
-    target.kind = TargetKind::Network;
-    target.name = match.captured(1);
-    target.port = static_cast<quint16>(port);
-    return target;
+    return Target{match.captured(1), Endpoint::network(QString(), static_cast<std::uint16_t>(port))};
+}
+
+std::optional<Endpoint> endpointOf(const Target &target, QString *error) {
+    if (target.endpoint.kind != RouteKind::Network)
+        return target.endpoint;
+    const QString address = findHost(target.name, error);
+    if (address.isEmpty())
+        return std::nullopt;
+    return Endpoint::network(address, target.endpoint.port);
 }
 
 std::optional<QStringList> readHostsFile(const QString &path, QString *error) {

@@ -2,11 +2,8 @@
 #include "arguments.h"
 #include "commands.h"
 
-#include "coms/statusquery.h"
+#include "actions/toolactions.h"
 #include "core/errors.h"
-#include "df/blackmarkcommands.h"
-#include "lef/ledcommands.h"
-#include "link/outputfile.h"
 
 #include <QRegularExpression>
 #include <limits>
@@ -26,22 +23,14 @@ Plan blackMark(const Invocation &invocation) {
     const bool cut = wordArgument(invocation.arguments[0], positions, QStringLiteral("position")) == 1;
     const bool backward = wordArgument(invocation.arguments[1], directions, QStringLiteral("direction")) == 1;
     const double millimetres = floatArgument(invocation.arguments[2]);
-    if (backward && millimetres > maxBackFeedMillimetres)
-        throw Refusal{QStringLiteral("最大退纸长度不能 超过 100 毫米！！")};
-    BlackMarkOffset offset{};
     try {
-        offset = blackMarkOffset(millimetres);
+        return samePlan(blackMarkOffsetJob(cut ? BlackMarkPosition::CutTear : BlackMarkPosition::PrintStart,
+                                           backward ? FeedDirection::Backward : FeedDirection::Forward,
+                                           millimetres)
+                            .job);
     } catch (const KqError &error) {
         throw Refusal{error.message()};
     }
-    const QByteArray bytes =
-        blackMarkOffsetCommand(cut ? BlackMarkPosition::CutTear : BlackMarkPosition::PrintStart,
-                               backward ? FeedDirection::Backward : FeedDirection::Forward, offset);
-    Plan plan = sendPlan(bytes);
-    // The window sends the forward cut/tear offset twice, over a route opened afresh each time.
-    if (cut && !backward)
-        plan.sends.append(Send{bytes});
-    return plan;
 }
 
 Plan led(const Invocation &invocation) {
@@ -53,15 +42,15 @@ Plan led(const Invocation &invocation) {
     expectArguments(invocation.arguments, action == 5 ? 2 : 1, action == 5 ? 2 : 1);
     switch (action) {
     case 0:
-        return sendPlan(ledUnitPriceCommand());
+        return samePlan(ledUnitPrice());
     case 1:
-        return sendPlan(ledTotalCommand());
+        return samePlan(ledTotal());
     case 2:
-        return sendPlan(ledClearScreenCommand());
+        return samePlan(ledClearScreen());
     case 3:
-        return sendPlan(ledClearCursorLineCommand());
+        return samePlan(ledClearCursorLine());
     case 4:
-        return sendPlan(ledInitialiseCommand());
+        return samePlan(ledInitialise());
     default:
         break;
     }
@@ -69,7 +58,7 @@ Plan led(const Invocation &invocation) {
     if (amount.size() > amountLength)
         throw UsageError{
             QStringLiteral("amount '%1' is longer than %2 characters").arg(amount).arg(amountLength)};
-    return sendPlan(ledAmountCommand(amount));
+    return samePlan(ledAmount(amount));
 }
 
 Plan raw(const Invocation &invocation) {
@@ -77,7 +66,7 @@ Plan raw(const Invocation &invocation) {
         expectArguments(invocation.arguments, 0, 0);
         const QString name = invocation.options.value(QStringLiteral("file"));
         try {
-            return sendPlan(readFileBytes(name));
+            return samePlan(sendFile(name));
         } catch (const KqError &error) {
             throw Refusal{QStringLiteral("%1: %2").arg(name, error.message())};
         }
@@ -91,26 +80,23 @@ Plan raw(const Invocation &invocation) {
     if (digits.isEmpty() || !hexPairs.match(digits).hasMatch())
         throw UsageError{QStringLiteral("'%1' is not bytes in hexadecimal (pairs of digits)")
                              .arg(invocation.arguments.join(QLatin1Char(' ')))};
-    return sendPlan(QByteArray::fromHex(digits.toLatin1()));
+    return samePlan(sendRawBytes(QByteArray::fromHex(digits.toLatin1())));
 }
 
 Plan status(const Invocation &invocation) {
     expectArguments(invocation.arguments, 0, 0);
     const QStringList families = {QStringLiteral("b4"), QStringLiteral("a300"), QStringLiteral("c6"),
                                   QStringLiteral("a360")};
-    const StatusQuery query = statusQueryFor(
-        wordArgument(invocation.options.value(QStringLiteral("family")), families, QStringLiteral("family")));
-    Plan plan;
-    plan.request = query.request;
-    plan.mask = query.mask;
-    plan.onLine = query.onLine;
-    plan.offLine = query.offLine;
-    plan.replyTimeoutMs = integerArgument(invocation.options.value(QStringLiteral("timeout")));
-    if (plan.replyTimeoutMs < 0 || plan.replyTimeoutMs > maxReplyTimeoutMs)
+    const int family =
+        wordArgument(invocation.options.value(QStringLiteral("family")), families, QStringLiteral("family"));
+    const int replyTimeoutMs = integerArgument(invocation.options.value(QStringLiteral("timeout")));
+    if (replyTimeoutMs < 0 || replyTimeoutMs > maxReplyTimeoutMs)
         throw UsageError{
-            QStringLiteral("timeout: %1 is not 0 to %2 ms").arg(plan.replyTimeoutMs).arg(maxReplyTimeoutMs)};
-    plan.parallelRefusal = QStringLiteral("You must select Serial Port!!");
-    return plan;
+            QStringLiteral("timeout: %1 is not 0 to %2 ms").arg(replyTimeoutMs).arg(maxReplyTimeoutMs)};
+    // A network printer is asked with the timeout; the action refuses a route without a reply.
+    return {
+        [family, replyTimeoutMs](RouteKind route) { return statusCheck(family, route, replyTimeoutMs).job; },
+        statusCheck(family, RouteKind::Serial, replyTimeoutMs).query};
 }
 
 } // namespace

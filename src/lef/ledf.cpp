@@ -1,25 +1,13 @@
 #include "ledf.h"
 
-#include "core/layout.h"
+#include "widgets/layout.h"
 
-#include "core/messages.h"
-#include "ledcommands.h"
+#include "actions/toolactions.h"
 #include "ledlogo.h"
-#include "shared/send.h"
-#include "shared/sharedstate.h"
 
-namespace {
-
-void send(const QByteArray &command) {
-    CmdStr = command;
-    fullSend(CmdStr, NameSource::Texts);
-}
-
-} // namespace
-
-Tledf::Tledf(QWidget *parent)
-    : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+Tledf::Tledf(PortEntry &entry, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      printer(entry, NameSource::Texts) {
     setObjectName(QStringLiteral("ledf"));
     setWindowTitle(QStringLiteral("KQ-A350 LED显示演示"));
     setGeometry(192, 114, 476, 337);
@@ -28,42 +16,39 @@ Tledf::Tledf(QWidget *parent)
 
 void Tledf::createControls() {
     const QFont commandFont = pixelFont(QStringLiteral("宋体"), 14);
-    const struct {
-        QPushButton **button;
-        const char *name;
-        const char *caption;
-        int top;
-        void (Tledf::*handler)();
-    } commandButtons[] = {
-        {&Button2, "Button2", "亮 单价", 8, &Tledf::Button2Click},
-        {&Button3, "Button3", "亮 总计", 48, &Tledf::Button3Click},
-        {&Button4, "Button4", "显示 金额", 87, &Tledf::Button4Click},
-        {&Button5, "Button5", "清屏", 128, &Tledf::Button5Click},
-        {&Button6, "Button6", "清光标行", 168, &Tledf::Button6Click},
-        {&Button7, "Button7", "初始化 LED", 208, &Tledf::Button7Click},
-    };
-    for (const auto &b : commandButtons) {
-        *b.button = place(new QPushButton(QString::fromUtf8(b.caption), this), b.name, 144, b.top, 161, 33);
-        (*b.button)->setFont(commandFont);
-        onClick(*b.button, this, b.handler);
-    }
-
-    Edit1 = place(new QLineEdit(this), "Edit1", 312, 88, 105, 30);
-    Edit1->setFont(pixelFont(QStringLiteral("Arial"), 19));
+    const QFont amountFont = pixelFont(QStringLiteral("Arial"), 19);
+    const QFont closeFont = pixelFont(QStringLiteral("宋体"), 21);
     QPalette blue;
     blue.setColor(QPalette::Text, Qt::blue);
-    Edit1->setPalette(blue);
+    const auto command = [this](const char *caption) {
+        return new QPushButton(QString::fromUtf8(caption), this);
+    };
+
+    // clang-format off
+    makeControls(this, {
+        {Button2 = command("亮 单价"), "Button2", {144, 8, 161, 33},
+         &commandFont, nullptr, &Tledf::Button2Click},
+        {Button3 = command("亮 总计"), "Button3", {144, 48, 161, 33},
+         &commandFont, nullptr, &Tledf::Button3Click},
+        {Button4 = command("显示 金额"), "Button4", {144, 87, 161, 33},
+         &commandFont, nullptr, &Tledf::Button4Click},
+        {Button5 = command("清屏"), "Button5", {144, 128, 161, 33},
+         &commandFont, nullptr, &Tledf::Button5Click},
+        {Button6 = command("清光标行"), "Button6", {144, 168, 161, 33},
+         &commandFont, nullptr, &Tledf::Button6Click},
+        {Button7 = command("初始化 LED"), "Button7", {144, 208, 161, 33},
+         &commandFont, nullptr, &Tledf::Button7Click},
+        {Edit1 = new QLineEdit(this), "Edit1", {312, 88, 105, 30}, &amountFont, &blue},
+        {Button1 = command("关    闭"), "Button1", {128, 248, 193, 41},
+         &closeFont, nullptr, &Tledf::Button1Click},
+        {Image1 = new QLabel(this), "Image1", {328, 248, 137, 49}},
+    });
+    // clang-format on
     Edit1->setMaxLength(9);
     Edit1->setText(QStringLiteral("12345678"));
     // The amount sits beside "显示 金额" and comes after it in the tab order.
     setTabOrder(Button4, Edit1);
     setTabOrder(Edit1, Button5);
-
-    Button1 = place(new QPushButton(QStringLiteral("关    闭"), this), "Button1", 128, 248, 193, 41);
-    Button1->setFont(pixelFont(QStringLiteral("宋体"), 21));
-    onClick(Button1, this, &Tledf::Button1Click);
-
-    Image1 = place(new QLabel(this), "Image1", 328, 248, 137, 49);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop); // the picture is smaller than its frame
     Image1->setPixmap(QPixmap::fromImage(ledLogo()));
 }
@@ -73,25 +58,25 @@ void Tledf::Button1Click() {
 }
 
 void Tledf::Button2Click() {
-    send(ledUnitPriceCommand());
+    printer.run(ledUnitPrice());
 }
 
 void Tledf::Button3Click() {
-    send(ledTotalCommand());
+    printer.run(ledTotal());
 }
 
 void Tledf::Button4Click() {
-    send(ledAmountCommand(Edit1->text()));
+    printer.run(ledAmount(Edit1->text()));
 }
 
 void Tledf::Button5Click() {
-    send(ledClearScreenCommand());
+    printer.run(ledClearScreen());
 }
 
 void Tledf::Button6Click() {
-    send(ledClearCursorLineCommand());
+    printer.run(ledClearCursorLine());
 }
 
 void Tledf::Button7Click() {
-    send(ledInitialiseCommand());
+    printer.run(ledInitialise());
 }

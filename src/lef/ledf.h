@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/windowprinter.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,7 +12,7 @@
 class Tledf : public QWidget {
     Q_OBJECT
   public:
-    explicit Tledf(QWidget *parent = nullptr);
+    explicit Tledf(PortEntry &entry, QWidget *parent = nullptr);
 
     QPushButton *Button2;
     QPushButton *Button3;
@@ -32,4 +34,6 @@ class Tledf : public QWidget {
 
   private:
     void createControls();
+
+    WindowPrinter printer;
 };

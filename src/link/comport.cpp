@@ -31,7 +31,7 @@ int openErrorCode(QSerialPort::SerialPortError error, int err) {
 }
 
 QString systemLocation(const QString &name) {
-    const QString path = devicePath(name);
+    const QString path = DeviceMap().resolve(name);
     const QString target = QFileInfo(path).canonicalFilePath();
     return target.isEmpty() ? path : target; // a dangling entry is reported as a missing device
 }
@@ -65,7 +65,7 @@ void TComPort::setPort(const QString &name) {
 void TComPort::setBaudRate(qint32 rate) {
     baudRate = rate;
     if (serial.isOpen() && !serial.setBaudRate(rate))
-        failAfterOpen(QStringLiteral("SetCommState function failed"), errno);
+        failAfterOpen(ComStep::LineSettings, errno);
 }
 
 void TComPort::Open() {
@@ -74,39 +74,43 @@ void TComPort::Open() {
     serial.setPortName(systemLocation(portName));
     errno = 0;
     if (!serial.open(QIODevice::ReadWrite)) {
-        const int err = errno;
-        throw EComPort(QStringLiteral("Unable to open com port"), openErrorCode(serial.error(), err), err);
+        int err = errno;
+        // A device whose lock file another program (or port) holds fails before any system call on the
+        // device: errno is left from the lock file's probing and is not the reason.
+        if (serial.error() == QSerialPort::PermissionError && err != EACCES && err != EPERM && err != EBUSY)
+            err = EBUSY;
+        throw EComPort(ComStep::Open, openErrorCode(serial.error(), err), err);
     }
     const bool lineSettings = serial.setBaudRate(baudRate) && serial.setDataBits(QSerialPort::Data8) &&
                               serial.setParity(QSerialPort::NoParity) &&
                               serial.setStopBits(QSerialPort::OneStop) && serial.setFlowControl(flowControl);
     if (!lineSettings)
-        failAfterOpen(QStringLiteral("SetCommState function failed"), errno);
+        failAfterOpen(ComStep::LineSettings, errno);
     // A line without modem signals (a pseudo-terminal, some adapters) is not an error.
     for (const bool applied : {serial.setDataTerminalReady(true), serial.setRequestToSend(false)})
         if (!applied && serial.error() != QSerialPort::UnsupportedOperationError)
-            failAfterOpen(QStringLiteral("SetCommState function failed"), errno);
+            failAfterOpen(ComStep::LineSettings, errno);
     serial.clearError();
 }
 
 void TComPort::Write(const QByteArray &bytes) {
     if (!serial.isOpen())
-        throw EComPort(QStringLiteral("WriteFile function failed"), 6); // invalid handle
+        throw EComPort(ComStep::Write, 6); // invalid handle
     const QDeadlineTimer deadline(writeTimeoutConstantMs + writeTimeoutPerByteMs * bytes.size());
     if (!bytes.isEmpty() && serial.write(bytes) != bytes.size())
-        failAfterOpen(QStringLiteral("WriteFile function failed"), errno);
+        failAfterOpen(ComStep::Write, errno);
     // Two limits: the whole write's deadline, and a line that has taken no byte for the stall time.
     // Every byte that leaves starts the stall time again.
     QDeadlineTimer stalled(stallTimeout);
     qint64 pending = pendingBytes();
     while (pending > 0) {
         if (deadline.hasExpired() || stalled.hasExpired())
-            failAfterOpen(QStringLiteral("WriteFile function failed"), errorTimeout);
+            failAfterOpen(ComStep::Write, errorTimeout);
         const qint64 slice = std::min<qint64>({deadline.remainingTime(), stalled.remainingTime(), 100});
         if (serial.bytesToWrite() > 0) {
             if (!serial.waitForBytesWritten(static_cast<int>(slice)) &&
                 serial.error() != QSerialPort::TimeoutError && serial.error() != QSerialPort::NoError)
-                failAfterOpen(QStringLiteral("WriteFile function failed"), errno);
+                failAfterOpen(ComStep::Write, errno);
         } else {
             QThread::msleep(1); // the kernel's queue drains on its own
         }
@@ -126,11 +130,11 @@ qint64 TComPort::pendingBytes() {
     return serial.bytesToWrite() + queued;
 }
 
-QByteArray TComPort::Read(int count) {
+QByteArray TComPort::Read(int count, int timeoutMs) {
     if (!serial.isOpen() || count <= 0)
         return {};
     if (serial.bytesAvailable() == 0)
-        serial.waitForReadyRead(0);
+        serial.waitForReadyRead(timeoutMs);
     return serial.read(count);
 }
 
@@ -139,8 +143,8 @@ void TComPort::Close() {
         serial.close();
 }
 
-void TComPort::failAfterOpen(const QString &stepText, int code) {
+void TComPort::failAfterOpen(ComStep step, int code) {
     serial.clear(QSerialPort::Output); // nothing left over is sent later
     serial.close();
-    throw EComPort(stepText, code, code == errorTimeout ? ETIMEDOUT : code);
+    throw EComPort(step, code, code == errorTimeout ? ETIMEDOUT : code);
 }

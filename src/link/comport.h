@@ -5,6 +5,8 @@
 #include <QSerialPort>
 #include <QString>
 
+enum class ComStep;
+
 // The serial port component: port name, rate and flow control are plain properties; open applies them
 // with the fixed line settings (8N1, DTR on, RTS off); the flow control is XON/XOFF both ways unless set.
 // Failures raise EComPort. A port is never left held: every failure after opening closes it before raising.
@@ -35,13 +37,13 @@ class TComPort {
     // Writes all bytes and waits until they are on the line; at most 1000 ms + 100 ms per byte, and
     // at most the stall time without a byte leaving.
     void Write(const QByteArray &bytes);
-    // At most count bytes of what has already arrived; never waits.
-    QByteArray Read(int count);
+    // At most count bytes; waits at most timeoutMs for the first when none has arrived (0: never waits).
+    QByteArray Read(int count, int timeoutMs = 0);
     // Releases the port; Write has already put every accepted byte on the line.
     void Close();
 
   private:
-    [[noreturn]] void failAfterOpen(const QString &stepText, int code);
+    [[noreturn]] void failAfterOpen(ComStep step, int code);
     // Bytes not yet on the line: Qt's buffer and the kernel's queue; -1 when the queue cannot be read.
     qint64 pendingBytes();
 

@@ -1,29 +1,118 @@
 #include "devicemap.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
 
-QString deviceMapFolder() {
+namespace {
+
+QString defaultFolder() {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty())
         config = QDir::homePath() + QStringLiteral("/.config");
     return config + QStringLiteral("/kqsetup/devices");
 }
 
-QString devicePath(const QString &portName) {
-    static const QRegularExpression portPattern(QStringLiteral("^(LPT|COM)([1-9][0-9]{0,2})$"),
-                                                QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = portPattern.match(portName);
+bool present(const QFileInfo &entry) {
+    return entry.isSymLink() || entry.exists();
+}
+
+} // namespace
+
+QString PortName::text() const {
+    return QStringLiteral("%1%2")
+        .arg(kind == RouteKind::Parallel ? QStringLiteral("LPT") : QStringLiteral("COM"))
+        .arg(number);
+}
+
+std::optional<PortName> parsePortName(const QString &text) {
+    static const QRegularExpression pattern(QStringLiteral("\\A(LPT|COM)([1-9][0-9]{0,2})\\z"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
-        return portName;
-    const QString entry = deviceMapFolder() + QLatin1Char('/') + portName.toLower();
-    const QFileInfo entryInfo(entry);
-    if (entryInfo.isSymLink() || entryInfo.exists())
-        return entry;
-    const int number = match.captured(2).toInt();
+        return std::nullopt;
     const bool parallel = match.captured(1).compare(QLatin1String("LPT"), Qt::CaseInsensitive) == 0;
+    return PortName{parallel ? RouteKind::Parallel : RouteKind::Serial, match.captured(2).toInt()};
+}
+
+DeviceMap::DeviceMap() : where(defaultFolder()) {}
+
+DeviceMap::DeviceMap(const QString &folder) : where(folder) {}
+
+QString DeviceMap::entryPath(const PortName &port) const {
+    return where + QLatin1Char('/') + port.text().toLower();
+}
+
+QString DeviceMap::defaultDevice(const PortName &port) {
     return QStringLiteral("/dev/%1%2")
-        .arg(parallel ? QStringLiteral("lp") : QStringLiteral("ttyS"))
-        .arg(number - 1);
+        .arg(port.kind == RouteKind::Parallel ? QStringLiteral("lp") : QStringLiteral("ttyS"))
+        .arg(port.number - 1);
+}
+
+QString DeviceMap::resolve(const QString &name) const {
+    const std::optional<PortName> port = parsePortName(name);
+    if (!port)
+        return name;
+    const QString path = entryPath(*port);
+    return present(QFileInfo(path)) ? path : defaultDevice(*port);
+}
+
+DeviceMap::Entry DeviceMap::entry(const PortName &port) const {
+    const QString path = entryPath(port);
+    const QFileInfo info(path);
+    const bool mapped = present(info);
+    return {port, path, mapped,
+            info.isSymLink() ? info.symLinkTarget()
+            : mapped         ? path
+                             : defaultDevice(port)};
+}
+
+QList<DeviceMap::Entry> DeviceMap::windowEntries() const {
+    QList<Entry> entries;
+    for (int number = 1; number <= 8; ++number)
+        entries << entry({RouteKind::Serial, number});
+    for (int number = 1; number <= 2; ++number)
+        entries << entry({RouteKind::Parallel, number});
+    return entries;
+}
+
+std::optional<LinkError> DeviceMap::map(const PortName &port, const QString &target, Replace replace) const {
+    if (!QDir().mkpath(where))
+        return LinkError{LinkErrorKind::Failed, errno,
+                         QStringLiteral("cannot create the folder %1").arg(where)};
+    const QString path = entryPath(port);
+    const QFileInfo existing(path);
+    if (present(existing)) {
+        const bool dangling = existing.isSymLink() && !existing.exists();
+        if (replace == Replace::Never || (replace == Replace::Dangling && !dangling))
+            return LinkError{
+                LinkErrorKind::InUse, EEXIST,
+                QStringLiteral("%1 already exists (%2)")
+                    .arg(path, existing.isSymLink() ? existing.symLinkTarget() : QStringLiteral("a file"))};
+        if (!QFile::remove(path))
+            return LinkError{LinkErrorKind::Failed, errno, QStringLiteral("cannot replace %1").arg(path)};
+    }
+    if (!QFile::link(target, path))
+        return LinkError{LinkErrorKind::Failed, errno,
+                         QStringLiteral("cannot link %1 to %2").arg(path, target)};
+    return std::nullopt;
+}
+
+std::optional<LinkError> DeviceMap::unmap(const PortName &port) const {
+    const QString path = entryPath(port);
+    if (!present(QFileInfo(path)))
+        return LinkError{LinkErrorKind::NotFound, ENOENT,
+                         QStringLiteral("%1 is not mapped").arg(port.text())};
+    if (!QFile::remove(path))
+        return LinkError{LinkErrorKind::Failed, errno, QStringLiteral("cannot remove %1").arg(path)};
+    return std::nullopt;
+}
+
+void DeviceMap::unmapIfLeadsTo(const PortName &port, const QString &target) const {
+    const QString path = entryPath(port);
+    const QFileInfo entry(path);
+    if (entry.isSymLink() && entry.symLinkTarget() == QFileInfo(target).absoluteFilePath())
+        QFile::remove(path);
 }

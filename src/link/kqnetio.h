@@ -1,5 +1,7 @@
 #pragma once
 
+#include "endpoint.h"
+
 #include <QByteArray>
 #include <cstdint>
 
@@ -28,9 +30,6 @@ class KQNetConnection {
     int sendTimeoutMs = 0;
     int droppedError = 0; // the printer reset the connection as it opened: the first send reports it
 };
-
-// The printers' raw printing port.
-inline constexpr std::uint16_t rawPrintingPort = 9100;
 
 // The port the window's network route connects to: rawPrintingPort, or a test's loopback listener.
 std::uint16_t KQNetPort();

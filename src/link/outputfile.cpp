@@ -97,7 +97,7 @@ OutputFile::~OutputFile() {
 
 void OutputFile::assign(const QString &name) {
     release();
-    path = devicePath(name);
+    path = DeviceMap().resolve(name);
 }
 
 void OutputFile::rewrite() {
@@ -166,7 +166,7 @@ void OutputFile::release() noexcept {
 }
 
 QByteArray readFileBytes(const QString &name) {
-    const QByteArray path = devicePath(name).toLocal8Bit();
+    const QByteArray path = DeviceMap().resolve(name).toLocal8Bit();
     // Only a regular file is sent: a FIFO or a device is refused before it is opened, and the open
     // itself never waits, should the name change to one in between.
     struct stat status {};

@@ -1,30 +1,51 @@
 #include "printerlink.h"
 
 #include "comport.h"
+#include "core/errors.h"
 #include "kqnetio.h"
 #include "outputfile.h"
 
 #include <QThread>
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
 constexpr int networkPauseMs = 5;
 
+// Runs one step of the file or serial layer; what it raises becomes the step's result.
+template <class Step> SendResult attempt(Step step) {
+    try {
+        step();
+    } catch (const EInOutError &error) {
+        return SendResult::failure(linkErrorOf(error));
+    } catch (const EComPort &error) {
+        return SendResult::failure(linkErrorOf(error));
+    }
+    return {};
+}
+
 class ParallelRoute : public Route {
   public:
-    ParallelRoute(OutputFile &file, const QString &deviceName) : file(file) {
-        file.assign(deviceName);
-        file.rewrite();
-    }
+    explicit ParallelRoute(OutputFile &file) : file(file) {}
     ~ParallelRoute() override { file.release(); }
-    SendResult write(const QByteArray &bytes) override {
-        file.write(bytes);
-        file.flush();
-        return {};
+    SendResult open(const QString &device) {
+        return attempt([&] {
+            file.assign(device);
+            file.rewrite();
+        });
     }
-    void close() override { file.close(); }
+    SendResult write(const QByteArray &bytes) override {
+        SendResult written = attempt([&] {
+            file.write(bytes);
+            file.flush();
+        });
+        if (written.failed())
+            file.release();
+        return written;
+    }
+    SendResult close() override {
+        return attempt([&] { file.close(); });
+    }
 
   private:
     OutputFile &file;
@@ -32,19 +53,25 @@ class ParallelRoute : public Route {
 
 class SerialRoute : public Route {
   public:
-    SerialRoute(TComPort &port, const PortChoice &choice) : port(port) {
-        port.setPort(choice.deviceName);
-        port.setBaudRate(choice.rate ? *choice.rate : rateFromText(choice.rateText));
-        if (choice.flow)
-            port.setFlowControl(*choice.flow);
-        port.Open();
-    }
+    explicit SerialRoute(TComPort &port) : port(port) {}
     ~SerialRoute() override { port.Close(); }
+    SendResult open(const Endpoint &endpoint) {
+        return attempt([&] {
+            port.setPort(endpoint.device);
+            port.setBaudRate(endpoint.rate);
+            port.setFlowControl(endpoint.flow);
+            port.Open();
+        });
+    }
     SendResult write(const QByteArray &bytes) override {
-        port.Write(bytes);
+        return attempt([&] { port.Write(bytes); });
+    }
+    bool canRead() const override { return true; }
+    QByteArray read(int maxBytes, int timeoutMs) override { return port.Read(maxBytes, timeoutMs); }
+    SendResult close() override {
+        port.Close();
         return {};
     }
-    void close() override { port.Close(); }
 
   private:
     TComPort &port;
@@ -52,31 +79,30 @@ class SerialRoute : public Route {
 
 class NetworkRoute : public Route {
   public:
-    // Open the connection with open(); a route that did not connect is never handed out.
     explicit NetworkRoute(const SendVariant &variant) : pauseAfterSendMs(variant.networkPauseAfterSendMs) {}
-    SendResult open(const QString &address, std::uint16_t port) {
-        const QByteArray text = address.toLatin1();
+    SendResult open(const Endpoint &endpoint) {
+        const QByteArray host = endpoint.host.toLatin1();
         if (const int err =
-                connection.open(text.constData(), port, networkConnectTimeoutS, networkSendTimeoutS))
-            return {SendOutcome::ConnectFailed, QString::fromLocal8Bit(std::strerror(err)), err};
+                connection.open(host.constData(), endpoint.port, networkConnectTimeoutS, networkSendTimeoutS))
+            return SendResult::failure({LinkErrorKind::ConnectFailed, err, QStringLiteral("Connect error")});
         QThread::msleep(networkPauseMs);
         return {};
     }
     SendResult write(const QByteArray &bytes) override {
-        if (!connection.isOpen())
-            return {SendOutcome::SendFailed, {}, EBADF};
-        if (const int err = connection.send(bytes.constData(), bytes.size())) {
+        const int err = connection.isOpen() ? connection.send(bytes.constData(), bytes.size()) : EBADF;
+        if (err == 0)
+            return {};
+        connection.close();
+        return SendResult::failure({LinkErrorKind::SendFailed, err, QStringLiteral("Send error")});
+    }
+    bool canRead() const override { return true; }
+    QByteArray read(int maxBytes, int timeoutMs) override { return connection.receive(maxBytes, timeoutMs); }
+    SendResult close() override {
+        if (connection.isOpen()) {
+            QThread::msleep(pauseAfterSendMs);
             connection.close();
-            return {SendOutcome::SendFailed, {}, err};
         }
         return {};
-    }
-    QByteArray read(int maxBytes, int timeoutMs) override { return connection.receive(maxBytes, timeoutMs); }
-    void close() override {
-        if (!connection.isOpen())
-            return;
-        QThread::msleep(pauseAfterSendMs);
-        connection.close();
     }
 
   private:
@@ -84,56 +110,39 @@ class NetworkRoute : public Route {
     KQNetConnection connection;
 };
 
+template <class Opened, class... Arguments>
+OpenedRoute opened(std::unique_ptr<Opened> route, const Arguments &...arguments) {
+    SendResult result = route->open(arguments...);
+    if (!result.delivered()) {
+        result.error.opening = true;
+        return {nullptr, std::move(result)};
+    }
+    return {std::move(route), {}};
+}
+
 } // namespace
 
-RouteKind routeKindOf(int portIndex) {
-    if (portIndex == 0 || portIndex == 1)
-        return RouteKind::Parallel;
-    if (portIndex >= 2 && portIndex <= 9)
-        return RouteKind::Serial;
-    return portIndex == 10 ? RouteKind::Network : RouteKind::None;
-}
-
-QString portItemText(int portIndex) {
-    switch (routeKindOf(portIndex)) {
+OpenedRoute openRoute(const Endpoint &endpoint, PrinterPorts ports, const SendVariant &variant) {
+    switch (endpoint.kind) {
     case RouteKind::Parallel:
-        return QStringLiteral("LPT%1").arg(portIndex + 1);
+        return opened(std::make_unique<ParallelRoute>(ports.file), endpoint.device);
     case RouteKind::Serial:
-        return QStringLiteral("COM%1").arg(portIndex - 1);
+        return opened(std::make_unique<SerialRoute>(ports.port), endpoint);
     case RouteKind::Network:
-        return QStringLiteral("Ethernet");
-    case RouteKind::None:
-        break;
-    }
-    return {};
-}
-
-OpenedRoute openRoute(const PortChoice &choice, PrinterPorts ports, const SendVariant &variant) {
-    switch (routeKindOf(choice.index)) {
-    case RouteKind::Parallel:
-        return {std::make_unique<ParallelRoute>(ports.file, choice.deviceName), {}};
-    case RouteKind::Serial:
-        return {std::make_unique<SerialRoute>(ports.port, choice), {}};
-    case RouteKind::Network: {
-        auto route = std::make_unique<NetworkRoute>(variant);
-        SendResult opened = route->open(choice.address, choice.networkPort.value_or(KQNetPort()));
-        if (!opened.delivered())
-            return {nullptr, std::move(opened)};
-        return {std::move(route), {}};
-    }
+        return opened(std::make_unique<NetworkRoute>(variant), endpoint);
     case RouteKind::None:
         break;
     }
     return {nullptr, {SendOutcome::NothingToSend, {}}};
 }
 
-SendResult sendBytes(const QByteArray &bytes, const PortChoice &choice, PrinterPorts ports,
+SendResult sendBytes(const QByteArray &bytes, const Endpoint &endpoint, PrinterPorts ports,
                      const SendVariant &variant) {
-    OpenedRoute opened = openRoute(choice, ports, variant);
-    if (!opened.route)
-        return opened.result;
-    SendResult written = opened.route->write(bytes);
-    if (written.delivered())
-        opened.route->close();
-    return written;
+    OpenedRoute route = openRoute(endpoint, ports, variant);
+    if (!route.route)
+        return route.result;
+    SendResult written = route.route->write(bytes);
+    if (!written.delivered())
+        return written;
+    return route.route->close();
 }

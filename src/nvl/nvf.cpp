@@ -1,19 +1,16 @@
 #include "nvf.h"
 
-#include "core/layout.h"
+#include "widgets/layout.h"
 
 #include "bmpload.h"
 #include "core/messages.h"
 #include "core/textconv.h"
-#include "hexfile.h"
 #include "nvlogo.h"
 #include "samples.h"
-#include "shared/send.h"
 #include "shared/sharedstate.h"
 
 #include <QPainter>
 #include <QStyle>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,127 +19,129 @@ namespace {
 constexpr int pictureLeft = 272;
 constexpr int pictureTop = 40;
 
-// The network download's own pauses: after sending, and after closing before its message.
-constexpr int downloadPauseAfterSendMs = 10;
-constexpr int downloadPauseAfterCloseMs = 100;
-
-// One control of a table: made in its row, so that the rows' order is the order of creation.
-struct ControlPlace {
-    QWidget *control;
-    const char *name;
-    QRect box;
-};
-
-void placeAll(std::initializer_list<ControlPlace> table) {
-    for (const ControlPlace &row : table)
-        place(row.control, row.name, row.box);
+// The hidden edits E1 to E8 (index 0 to 7) and their labels, in two columns; the hidden command buttons
+// (index 0 to 6) in rows of four below the picture.
+QRect editBox(int index) {
+    return {36 + (index % 2) * 120, 330 + (index / 2) * 26, 90, 22};
+}
+QRect editLabelBox(int index) {
+    return {16 + (index % 2) * 120, 334 + (index / 2) * 26, 18, 14};
+}
+QRect commandBox(int index) {
+    return {pictureLeft + (index % 4) * 116, 456 + (index / 4) * 32, 110, 27};
 }
 
 } // namespace
 
-Tnvf::Tnvf(QWidget *parent)
+Tnvf::Tnvf(PortEntry &entry, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMaximizeButtonHint) {
+                          Qt::WindowMaximizeButtonHint),
+      printer(entry, NameSource::Texts) {
     setObjectName(QStringLiteral("nvf"));
     setWindowTitle(QStringLiteral("KQ C6 NV Logo 演示"));
     setFont(pixelFont(QStringLiteral("宋体"), 14));
     resize(750, 539);
     createControls();
-    connectHandlers();
-    connectBitImageCommands();
 }
 
 void Tnvf::createControls() {
-    // Each table is made in the layout's order, which is also the order of the focus chain; the scaling
-    // choices go into their group before the next control is made.
-    placeAll({
-        // clang-format off
-        {Image1 = new TImage(this), "Image1", {pictureLeft, pictureTop, 0, 0}},
-        {Label1 = new QLabel(QStringLiteral("位图大小: 1176 字节"), this), "Label1", {pictureLeft, 16, 400, 16}},
-        {BitBtn1 = new QPushButton(QStringLiteral("打开BMP文件"), this), "BitBtn1", {16, 16, 241, 33}},
-        {Button2 = new QPushButton(QStringLiteral("下载NV Logo"), this), "Button2", {16, 56, 241, 33}},
-        {Button3 = new QPushButton(QStringLiteral("打印NV Logo"), this), "Button3", {16, 96, 241, 33}},
-        {RadioGroup1 = new QGroupBox(QStringLiteral("打印时大小缩放"), this), "RadioGroup1", {16, 136, 241, 121}},
-        // clang-format on
-    });
-    RadioGroup1Items = new QButtonGroup(RadioGroup1);
-    auto *scalings = new QVBoxLayout(RadioGroup1);
-    for (const QString &item : {QStringLiteral("原始大小"), QStringLiteral("双倍宽"),
-                                QStringLiteral("双倍高"), QStringLiteral("双倍宽、高")}) {
-        auto *button = new QRadioButton(item, RadioGroup1);
-        scalings->addWidget(button);
-        RadioGroup1Items->addButton(button, RadioGroup1Items->buttons().size());
-    }
-    placeAll({
-        // clang-format off
-        {Button5 = new QPushButton(QStringLiteral("清除NV Logo"), this), "Button5", {16, 264, 241, 33}},
-        {RadioButton5 = new QRadioButton(QStringLiteral("原始"), this), "RadioButton5", {16, 304, 100, 17}},
-        {RadioButton6 = new QRadioButton(QStringLiteral("变换后"), this), "RadioButton6", {136, 304, 100, 17}},
-        // clang-format on
-    });
-    Image1->setPicture(nvLogoSample());
-    QPalette red = Label1->palette();
+    QPalette red = palette();
     red.setColor(QPalette::WindowText, Qt::red);
-    Label1->setPalette(red);
+    const auto button = [this](const char *caption) {
+        return new QPushButton(QString::fromUtf8(caption), this);
+    };
+    const auto hiddenButton = [this](const char *caption) {
+        return hidden(new QPushButton(QString::fromUtf8(caption), this));
+    };
+    const auto hiddenEdit = [this](const char *text) {
+        return hidden(new QLineEdit(QString::fromUtf8(text), this));
+    };
+    const auto hiddenLabel = [this](const char *text) {
+        return hidden(new QLabel(QString::fromUtf8(text), this));
+    };
+
+    // The E edits, the download's file, threshold and trim, and the commands after Button1: the user never
+    // sees them.
+    // clang-format off
+    makeControls(this, {
+        {Image1 = new TImage(this), "Image1", {pictureLeft, pictureTop, 0, 0}},
+        {Label1 = new QLabel(QStringLiteral("位图大小: 1176 字节"), this), "Label1",
+        {pictureLeft, 16, 400, 16}, nullptr, &red},
+        {BitBtn1 = button("打开BMP文件"), "BitBtn1", {16, 16, 241, 33},
+         nullptr, nullptr, &Tnvf::BitBtn1Click},
+        {Button2 = button("下载NV Logo"), "Button2", {16, 56, 241, 33},
+         nullptr, nullptr, &Tnvf::Button2Click},
+        {Button3 = button("打印NV Logo"), "Button3", {16, 96, 241, 33},
+         nullptr, nullptr, &Tnvf::Button3Click},
+        {RadioGroup1 = scalingGroup(), "RadioGroup1", {16, 136, 241, 121}},
+        {Button5 = button("清除NV Logo"), "Button5", {16, 264, 241, 33},
+         nullptr, nullptr, &Tnvf::Button5Click},
+        {RadioButton5 = new QRadioButton(QStringLiteral("原始"), this), "RadioButton5",
+        {16, 304, 100, 17}},
+        {RadioButton6 = new QRadioButton(QStringLiteral("变换后"), this), "RadioButton6",
+        {136, 304, 100, 17}},
+        {EditLabels[0] = hiddenLabel("E1"), "LabelE1", editLabelBox(0)},
+        {Edit1 = hiddenEdit("Edit1"), "Edit1", editBox(0)},
+        {EditLabels[1] = hiddenLabel("E2"), "LabelE2", editLabelBox(1)},
+        {Edit2 = hiddenEdit("1"), "Edit2", editBox(1)},
+        {EditLabels[2] = hiddenLabel("E3"), "LabelE3", editLabelBox(2)},
+        {Edit3 = hiddenEdit("1"), "Edit3", editBox(2)},
+        {EditLabels[3] = hiddenLabel("E4"), "LabelE4", editLabelBox(3)},
+        {Edit4 = hiddenEdit("Edit4"), "Edit4", editBox(3)},
+        {EditLabels[4] = hiddenLabel("E5"), "LabelE5", editLabelBox(4)},
+        {Edit5 = hiddenEdit("Edit5"), "Edit5", editBox(4)},
+        {EditLabels[5] = hiddenLabel("E6"), "LabelE6", editLabelBox(5)},
+        {Edit6 = hiddenEdit("Edit6"), "Edit6", editBox(5)},
+        {EditLabels[6] = hiddenLabel("E7"), "LabelE7", editLabelBox(6)},
+        {Edit7 = hiddenEdit("Edit7"), "Edit7", editBox(6)},
+        {EditLabels[7] = hiddenLabel("E8"), "LabelE8", editLabelBox(7)},
+        {Edit8 = hiddenEdit("Edit8"), "Edit8", editBox(7)},
+        {Edit9 = hiddenEdit("c:\\hex.bin"), "Edit9", {16, 434, 241, 22}},
+        {Edit10 = hiddenEdit("$00800000"), "Edit10", {16, 460, 117, 22}},
+        {Edit11 = hiddenEdit("0"), "Edit11", {140, 460, 60, 22}},
+        {hcb = hidden(new QCheckBox(QStringLiteral("HEX"), this)), "hcb", {206, 462, 51, 18}},
+        {Button1 = button("关闭"), "Button1", {16, 488, 241, 33}, nullptr, nullptr, &Tnvf::Button1Click},
+        {Button4 = hiddenButton("C6切切刀测试"), "Button4", commandBox(0),
+         nullptr, nullptr, &Tnvf::Button4Click},
+        {Button6 = hiddenButton("转换后的数据TXT"), "Button6", commandBox(1),
+         nullptr, nullptr, &Tnvf::Button6Click},
+        {Button7 = hiddenButton("加密后的数据"), "Button7", commandBox(2),
+         nullptr, nullptr, &Tnvf::Button7Click},
+        {Button8 = hiddenButton("定义下载位图"), "Button8", commandBox(3),
+         nullptr, nullptr, &Tnvf::Button8Click},
+        {Button9 = hiddenButton("Button9"), "Button9", commandBox(4), nullptr, nullptr, &Tnvf::Button9Click},
+        {Button10 = hiddenButton("打印下载位图"), "Button10", commandBox(5),
+         nullptr, nullptr, &Tnvf::Button10Click},
+        {Button11 = hiddenButton("Button11"), "Button11", commandBox(6),
+         nullptr, nullptr, &Tnvf::Button11Click},
+    });
+    // clang-format on
+    Image1->setPicture(nvLogoSample());
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    RadioGroup1Items->button(0)->setChecked(true);
     RadioButton5->setEnabled(false);
     RadioButton6->setChecked(true);
-
-    QLineEdit **edits[8] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8};
-    for (int i = 0; i < 8; ++i) {
-        const int left = 16 + (i % 2) * 120;
-        const int top = 330 + (i / 2) * 26;
-        const QByteArray editName = "Edit" + QByteArray::number(i + 1);
-        const QByteArray labelName = "LabelE" + QByteArray::number(i + 1);
-        EditLabels[i] = hidden(place(new QLabel(QStringLiteral("E%1").arg(i + 1), this),
-                                     labelName.constData(), left, top + 4, 18, 14));
-        *edits[i] = hidden(place(new QLineEdit(QString::fromLatin1(editName), this), editName.constData(),
-                                 left + 20, top, 90, 22));
-    }
-    Edit2->setText(QStringLiteral("1"));
-    Edit3->setText(QStringLiteral("1"));
-    // The download's file, threshold and trim: the user never sees them.
-    for (const ControlPlace &row : {
-             // clang-format off
-             ControlPlace{Edit9 = new QLineEdit(QStringLiteral("c:\\hex.bin"), this), "Edit9",
-                          {16, 434, 241, 22}},
-             ControlPlace{Edit10 = new QLineEdit(QStringLiteral("$00800000"), this), "Edit10",
-                          {16, 460, 117, 22}},
-             ControlPlace{Edit11 = new QLineEdit(QStringLiteral("0"), this), "Edit11", {140, 460, 60, 22}},
-             ControlPlace{hcb = new QCheckBox(QStringLiteral("HEX"), this), "hcb", {206, 462, 51, 18}},
-             // clang-format on
-         })
-        hidden(place(row.control, row.name, row.box));
-    Button1 = place(new QPushButton(QStringLiteral("关闭"), this), "Button1", 16, 488, 241, 33);
-
-    const struct {
-        QPushButton **button;
-        const char *name;
-        const char *caption;
-    } hiddenButtons[] = {
-        {&Button4, "Button4", "C6切切刀测试"}, {&Button6, "Button6", "转换后的数据TXT"},
-        {&Button7, "Button7", "加密后的数据"}, {&Button8, "Button8", "定义下载位图"},
-        {&Button9, "Button9", "Button9"},      {&Button10, "Button10", "打印下载位图"},
-        {&Button11, "Button11", "Button11"},
-    };
-    for (int i = 0; i < 7; ++i) {
-        const auto &b = hiddenButtons[i];
-        *b.button = hidden(place(new QPushButton(QString::fromUtf8(b.caption), this), b.name,
-                                 pictureLeft + (i % 4) * 116, 456 + (i / 4) * 32, 110, 27));
-    }
 
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->Filter = QStringLiteral("位图文件(*.BMP)|*.BMP");
 }
 
-void Tnvf::connectHandlers() {
-    onClick(BitBtn1, this, &Tnvf::BitBtn1Click);
-    onClick(Button2, this, &Tnvf::Button2Click);
-    onClick(Button3, this, &Tnvf::Button3Click);
-    onClick(Button5, this, &Tnvf::Button5Click);
-    connect(Button1, &QPushButton::clicked, this, &QWidget::close);
+QGroupBox *Tnvf::scalingGroup() {
+    auto *group = new QGroupBox(QStringLiteral("打印时大小缩放"), this);
+    RadioGroup1Items = new QButtonGroup(group);
+    auto *scalings = new QVBoxLayout(group);
+    for (const QString &item : {QStringLiteral("原始大小"), QStringLiteral("双倍宽"),
+                                QStringLiteral("双倍高"), QStringLiteral("双倍宽、高")}) {
+        auto *button = new QRadioButton(item, group);
+        scalings->addWidget(button);
+        RadioGroup1Items->addButton(button, RadioGroup1Items->buttons().size());
+    }
+    RadioGroup1Items->button(0)->setChecked(true);
+    return group;
+}
+
+void Tnvf::Button1Click() {
+    close();
 }
 
 void Tnvf::BitBtn1Click() {
@@ -169,51 +168,37 @@ void Tnvf::showPictureSize() {
         showMessage(QStringLiteral("BMP图形太大!请重新选择!"));
 }
 
+std::optional<QString> Tnvf::hexCopy() const {
+    if (!hcb->isChecked())
+        return std::nullopt;
+    return Edit9->text();
+}
+
+void Tnvf::runPicture(const PictureJob &picture, const std::function<void(const JobResult &)> &ended) {
+    if (!picture.job.refusedJob())
+        blankFill(picture.plan);
+    printer.run(picture.job, ended);
+}
+
 void Tnvf::Button2Click() {
     CmdStr.clear();
-    const QImage &picture = Image1->picture();
     const int leftTrim = StrToInt(Edit11->text());
-    if (!leftTrimFits(picture, leftTrim))
-        return;
-    if (conversionPlan(ConversionCommand::NvLogoDownload, picture.size(), leftTrim).geometry.tooLarge()) {
-        showMessage(QStringLiteral("BMP图形太大，不能下载！请重新选择!"));
-        return;
-    }
-    const int threshold = StrToInt(Edit10->text());
-    const ConversionPlan plan =
-        conversionPlan(ConversionCommand::NvLogoDownload, picture.size(), leftTrim, threshold);
-    blankFill(plan);
-    CmdStr = nvLogoDownloadCommand(picture, plan);
-    if (hcb->isChecked())
-        writeHexFile(Edit9->text(), CmdStr);
-    const PortChoice choice = currentPortChoice(NameSource::Texts);
-    if (routeKindOf(choice.index) != RouteKind::Network) {
-        fullSend(CmdStr, NameSource::Texts);
-        return;
-    }
-    Edit1->setText(QString::number(CmdStr.size()));
-    // The message promises a delivered logo: it follows only a send that delivered every byte.
-    if (!fullSend(CmdStr, NameSource::Texts, SendVariant{downloadPauseAfterSendMs}))
-        return;
-    QThread::msleep(downloadPauseAfterCloseMs);
-    showMessage(QStringLiteral("恭喜！！NV Logo 下载成功！"));
+    const RouteKind route = printer.endpoint().kind;
+    const PictureJob download = nvLogoDownload(
+        Image1->picture(), leftTrim, [this] { return StrToInt(Edit10->text()); }, route, hexCopy());
+    runPicture(download, [this, route, &download](const JobResult &result) {
+        // The network download shows the size of its command once the HEX copy was written.
+        if (route == RouteKind::Network && (!result.error || result.error->isNetwork()))
+            Edit1->setText(QString::number(download.job.command.size()));
+    });
 }
 
 void Tnvf::Button3Click() {
-    CmdStr = nvLogoPrintCommand(RadioGroup1Items->checkedId());
-    fullSend(CmdStr, NameSource::Texts);
+    printer.run(nvLogoPrint(RadioGroup1Items->checkedId()));
 }
 
 void Tnvf::Button5Click() {
-    CmdStr = nvLogoClearCommand();
-    fullSend(CmdStr, NameSource::Texts);
-}
-
-bool Tnvf::leftTrimFits(const QImage &picture, int leftTrim) {
-    const std::optional<QString> refusal = leftTrimRefusal(picture.width(), leftTrim);
-    if (refusal)
-        showMessage(*refusal);
-    return !refusal;
+    printer.run(nvLogoClear());
 }
 
 void Tnvf::blankFill(const ConversionPlan &plan) {

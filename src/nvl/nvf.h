@@ -1,8 +1,10 @@
 #pragma once
 
+#include "actions/pictureactions.h"
 #include "imagecontrol.h"
 #include "opendialog.h"
 #include "raster.h"
+#include "shared/windowprinter.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,13 +16,13 @@
 #include <QRect>
 #include <QVector>
 #include <QWidget>
+#include <optional>
 
-// A radio group: a titled frame of radio buttons, one item index.
 // The NV logo window: a picture, its data size, and the commands that turn it into printer dot data.
 class Tnvf : public QWidget {
     Q_OBJECT
   public:
-    explicit Tnvf(QWidget *parent = nullptr);
+    explicit Tnvf(PortEntry &entry, QWidget *parent = nullptr);
 
     TImage *Image1;
     QLabel *Label1;
@@ -44,15 +46,14 @@ class Tnvf : public QWidget {
     TOpenDialog *OpenDialog1;
 
     void BitBtn1Click();
+    void Button1Click();
     void Button2Click();
     void Button3Click();
     void Button5Click();
 
     // Paints the plan's blank positions right of and below the picture white on the window. Every
-    // conversion calls it before sampling; the bands stay until another picture is opened.
+    // accepted conversion calls it before its job runs; the bands stay until another picture is opened.
     void blankFill(const ConversionPlan &plan);
-    // Shows the refusal and returns false when the left trim leaves no width a command can carry.
-    bool leftTrimFits(const QImage &picture, int leftTrim);
 
     // Handlers of the bit image, export and cutter test commands.
     void Button8Click();
@@ -62,16 +63,22 @@ class Tnvf : public QWidget {
     void Button6Click();
     void Button7Click();
     void Button4Click();
-    // Connects Button4 and Button6 to Button11 with their handlers.
-    void connectBitImageCommands();
 
   protected:
     void paintEvent(QPaintEvent *event) override;
 
   private:
     void createControls();
-    void connectHandlers();
+    // The scaling choices' radio group, its items made with it.
+    QGroupBox *scalingGroup();
     void showPictureSize();
+    // The HEX option's file, when it is ticked.
+    std::optional<QString> hexCopy() const;
+    // Paints the white bands of an accepted picture job and runs it.
+    void runPicture(const PictureJob &picture, const std::function<void(const JobResult &)> &ended = {});
+    void exportNvLogoData(bool scrambled);
+
+    WindowPrinter printer;
 
     QVector<QRect> whiteBands;
 };

@@ -1,13 +1,8 @@
-// The command handlers of the service panel: read the controls, build the command, send it.
+// The command handlers of the service panel: read the controls, run the action's job.
 #include "servicepanel.h"
 
-#include "core/messages.h"
+#include "actions/printeractions.h"
 #include "core/textconv.h"
-#include "service/basiccommands.h"
-#include "service/codepagecommands.h"
-#include "service/impacttest.h"
-#include "service/optioncommands.h"
-#include "shared/send.h"
 #include "shared/sharedstate.h"
 
 namespace {
@@ -22,30 +17,32 @@ int printTestLineLength(const QRadioButton *forty, const QRadioButton *fortyTwo)
 } // namespace
 
 void TServicePanel::Button1Click() {
-    if (!emptyPortCheck())
+    if (!printer.emptyPortCheck())
         return;
     const int repeatCount = StrToInt(Edit1->text());
-    const int lineLength = printTestLineLength(RadioButton1, RadioButton2);
-    if (const std::optional<QString> refusal = printTestRefusal(repeatCount, lineLength)) {
-        showMessage(*refusal);
-        return;
-    }
-    CmdStr = printTestCommand(repeatCount, lineLength);
-    fullSend(CmdStr, NameSource::Items);
+    printer.run(printTest(repeatCount, printTestLineLength(RadioButton1, RadioButton2)));
 }
 
 void TServicePanel::OpenClick() {
-    if (!emptyPortCheck())
+    if (!printer.emptyPortCheck())
         return;
-    CmdStr = cashDrawerCommand();
-    fullSend(CmdStr, NameSource::Items);
+    printer.run(cashDrawer());
 }
 
 void TServicePanel::cutClick() {
-    if (!emptyPortCheck())
+    if (!printer.emptyPortCheck())
         return;
-    CmdStr = cutCommand();
-    fullSend(CmdStr, NameSource::Items);
+    printer.run(::cut()); // the action, not the button
+}
+
+// The command is composed (and CmdStr set) before the port check, which only sends are subject to.
+void TServicePanel::runChecked(const Job &job) {
+    if (!job.refusedJob()) {
+        CmdStr = job.command;
+        if (!printer.emptyPortCheck())
+            return;
+    }
+    printer.run(job);
 }
 
 void TServicePanel::Button2Click() {
@@ -58,90 +55,59 @@ void TServicePanel::Button2Click() {
         settings.first = StrToInt(Edit2->text());
         settings.last = StrToInt(Edit3->text());
     }
-    if (impactTestLength(settings.first, settings.last, settings.lineFeedEveryLine) > impactTestLimit) {
-        showMessage(impactTestRefusalText(settings.first, settings.last, settings.lineFeedEveryLine));
-        return;
-    }
-    if (settings.last >= settings.first)
-        settings.mode = StrToInt(cst->text());
-    CmdStr = impactTestCommand(settings);
-    if (!emptyPortCheck())
-        return;
-    fullSend(CmdStr, NameSource::Items);
+    runChecked(impactTest(settings, [this] { return StrToInt(cst->text()); }));
 }
 
 void TServicePanel::phClick() {
-    CmdStr = printHCommand();
-    if (!emptyPortCheck())
-        return;
-    fullSend(CmdStr, NameSource::Items);
+    runChecked(printH());
 }
 
 void TServicePanel::stClick() {
-    CmdStr = parameterTCommand(cbs->currentText());
-    if (!emptyPortCheck())
-        return;
-    fullSend(CmdStr, NameSource::Items);
+    runChecked(parameterT(cbs->currentText()));
 }
 
 void TServicePanel::st0Click() {
-    if (!emptyPortCheck())
+    if (!printer.emptyPortCheck())
         return;
-    CmdStr = defaultCodePageCommand(StrToInt(cst->text()));
-    fullSend(CmdStr, NameSource::Items);
+    printer.run(defaultCodePage(StrToInt(cst->text())));
 }
 
 void TServicePanel::ptClick() {
-    if (!emptyPortCheck())
+    if (!printer.emptyPortCheck())
         return;
-    CmdStr = codePagePrintCommand();
-    fullSend(CmdStr, NameSource::Items);
+    printer.run(codePagePrint());
 }
 
 void TServicePanel::tbClick() {
-    // No selection is refused as well; the network item is let through.
-    const int index = currentPortChoice(NameSource::Items).index;
-    if (routeKindOf(index) == RouteKind::Parallel || index < 0) {
-        showMessage(QStringLiteral("You must select Serial Port for KQ-A310 with serial port!!"));
-        return;
-    }
-    CmdStr = serialRateCommand(tc->currentText());
-    fullSend(CmdStr, NameSource::Items);
+    printer.run(serialRate(printer.endpoint().kind, tc->currentText()));
 }
 
 void TServicePanel::bpbClick() {
     const int count = StrToInt(bpe1->text());
     const int time = StrToInt(bpe2->text());
-    CmdStr = beeperPromptCommand(count, time);
-    fullSend(CmdStr, NameSource::Items);
+    printer.run(beeper(count, time));
 }
 
 void TServicePanel::sdbClick() {
-    CmdStr = densityCommand(dc->currentIndex());
-    fullSend(CmdStr, NameSource::Items);
+    printer.run(density(dc->currentIndex()));
 }
 
 void TServicePanel::crbClick() {
-    CmdStr = autoLineFeedCommand(crc->currentIndex());
-    fullSend(CmdStr, NameSource::Items);
+    printer.run(autoLineFeed(crc->currentIndex()));
 }
 
 void TServicePanel::cdbClick() {
-    CmdStr = reprintCommand(cdc->currentIndex());
-    fullSend(CmdStr, NameSource::Items);
+    printer.run(reprint(cdc->currentIndex()));
 }
 
 void TServicePanel::msbClick() {
-    CmdStr = emulationCommand(msc->currentIndex());
-    fullSend(CmdStr, NameSource::Items);
+    printer.run(emulation(msc->currentIndex()));
 }
 
 void TServicePanel::bbClick() {
-    CmdStr = buzzerCommand(bc->currentIndex());
-    fullSend(CmdStr, NameSource::Items);
+    printer.run(buzzer(bc->currentIndex()));
 }
 
 void TServicePanel::fontbClick() {
-    CmdStr = smallFontCommand(fontc->currentIndex());
-    fullSend(CmdStr, NameSource::Items);
+    printer.run(smallFont(fontc->currentIndex()));
 }

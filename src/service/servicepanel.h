@@ -1,7 +1,9 @@
 #pragma once
 
-#include "core/combobox.h"
+#include "actions/job.h"
 #include "service/updown.h"
+#include "shared/windowprinter.h"
+#include "widgets/combobox.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -9,15 +11,21 @@
 #include <QList>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QWidget>
+#include <functional>
 
 // The main window's service panel: controls that exist hidden in the shipped layout, and their
-// handlers. TForm1 derives from it, so the controls and handlers are the main window's own.
-class TServicePanel {
-  protected:
-    // Creates every panel control hidden, as a child of the main window.
-    void createServicePanel(QWidget *form);
-
+// handlers. The panel is a hidden child of the main window that covers it, so its controls keep their
+// places in the window.
+class TServicePanel : public QWidget {
+    Q_OBJECT
   public:
+    // Selects list items of the main window as a program change: no change handler runs.
+    using SelectPort = std::function<void(int portIndex, int rateIndex)>;
+
+    // Creates every control hidden; the sends read the main window's entry.
+    TServicePanel(QWidget *form, PortEntry &entry, SelectPort selectPort);
+
     // Print test, cash drawer, cut.
     QPushButton *Button1 = nullptr;
     QLineEdit *Edit1 = nullptr;
@@ -55,7 +63,7 @@ class TServicePanel {
 
     // Serial-rate group.
     QCheckBox *tcb = nullptr;
-    QPushButton *tb = nullptr; // bitmap button; its caption is set by FormCreate
+    QPushButton *tb = nullptr; // bitmap button; the main window sets its caption
     TComboBox *tc = nullptr;
 
     // Beeper prompt group.
@@ -106,7 +114,8 @@ class TServicePanel {
     QLabel *Image2 = nullptr;
     TComboBox *ComboBox1 = nullptr;
 
-    // Entry controls of the tool windows; their handlers are the main window's, connected at start-up.
+    // Entry controls of the tool windows. The check boxes' handlers are the panel's; the buttons that open
+    // a tool window, print the NV logo or load a picture are the main window's.
     QCheckBox *dcb = nullptr;
     QPushButton *db = nullptr;
     QCheckBox *lcb = nullptr;
@@ -118,16 +127,10 @@ class TServicePanel {
     QLabel *Image1 = nullptr;
     QCheckBox *CheckBox7 = nullptr;
     QPushButton *Button3 = nullptr;
-    void nvcbClick(); // NV logo window entry controls: defined in nvl/
-    void nvdClick();
-    void nvpClick();
-    void bbnClick();
-    void dcbClick(); // black-mark window entry controls: defined in df/
-    void dbClick();
-    void lcbClick(); // LED window entry controls: defined in lef/
-    void lbClick();
-    void CheckBox7Click(); // status window entry controls: defined in coms/
-    void Button3Click();
+    void nvcbClick();
+    void dcbClick();
+    void lcbClick(); // also chooses COM1 at 2400
+    void CheckBox7Click();
 
     // Group check boxes.
     void sztClick();
@@ -174,6 +177,9 @@ class TServicePanel {
     QList<Group> groups() const;
     // The enabling rule: every control of the box's group takes the box's ticked state.
     void switchGroup(const QCheckBox *box);
-    void connectHandlers();
-    QWidget *panelParent = nullptr;
+    void createControls();
+    void runChecked(const Job &job);
+
+    WindowPrinter printer;
+    SelectPort selectPort;
 };

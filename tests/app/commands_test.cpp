@@ -16,16 +16,13 @@ QByteArray bytes(const char *hex) {
     return QByteArray::fromHex(hex);
 }
 
-TEST(AutoDisconnect, ControlCharactersAreZeroUntilTheMainWindowSetsThem) {
-    EXPECT_EQ(ESC, 0); // this suite never creates the main window before this test
-    setControlCharacters();
+TEST(AutoDisconnect, ControlCharactersAreTheTableBytes) {
     const char expected[] = {0x00, 0x1B, 0x1C, 0x1D, 0x0A, 0x0C, 0x0D, 0x20, 0x18};
     const char actual[] = {NUL, ESC, FS, GS, LF, FF, CR, SP, CAN};
     EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), std::begin(actual)));
 }
 
 TEST(AutoDisconnect, SetSendsTheModeAndTheItemIndex) {
-    setControlCharacters();
     const std::pair<int, const char *> cases[] = {
         {0, "1F1B1F95010203111213 55 00"}, {1, "1F1B1F95010203111213 33 01"},
         {2, "1F1B1F95010203111213 33 02"}, {3, "1F1B1F95010203111213 33 03"},
@@ -38,7 +35,6 @@ TEST(AutoDisconnect, SetSendsTheModeAndTheItemIndex) {
 }
 
 TEST(AutoDisconnect, OffButtonWritesTheOffModeTwice) {
-    setControlCharacters();
     EXPECT_EQ(autoDisconnectOffCommand(), bytes("1F1B1F95010203111213 55 55"));
 }
 

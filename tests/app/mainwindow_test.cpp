@@ -5,11 +5,11 @@
 #include "df/bmf.h"
 #include "lef/ledf.h"
 #include "nvl/nvf.h"
-#include "shared/send.h"
 #include "shared/sharedstate.h"
 #include "support/deviceprinter.h"
 #include "support/messagerecorder.h"
 #include "support/netprinter.h"
+#include "support/programtest.h"
 #include "support/programwindows.h"
 #include "support/ptyprinter.h"
 #include "support/testenvironment.h"
@@ -55,7 +55,7 @@ TEST_F(MainWindowTest, FormCreateSetsTheSharedState) {
     ASSERT_EQ(NoticeStr, QStringLiteral("NOTICE:Please select the correct communication port!"));
     ASSERT_EQ(ESC, '\x1B');
     ASSERT_EQ(CAN, '\x18');
-    ASSERT_EQ(Form1->tb->text(), QStringLiteral("KQ-A3XX\n波特率设置"));
+    ASSERT_EQ(Form1->panel->tb->text(), QStringLiteral("KQ-A3XX\n波特率设置"));
     ASSERT_TRUE(Form1->Label3->isHidden());
 }
 
@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, SetOverEthernetReadsTheAddressAtEverySend) {
     }
     NetPrinter printer;
     Form1->IPE->setIPString(QStringLiteral("0.0.0.0"));
-    ASSERT_EQ(currentPortChoice(NameSource::Items).address, QStringLiteral("0.0.0.0"));
+    ASSERT_EQ(Form1->endpoint(NameSource::Items).host, QStringLiteral("0.0.0.0"));
     Form1->IPE->setIPString(QStringLiteral("127.0.0.1"));
     QTest::mouseClick(Form1->Button6, Qt::LeftButton);
     ASSERT_EQ(printer.waitForConnections(1),
@@ -249,3 +249,46 @@ TEST_F(MainWindowTest, CloseButtonsCloseTheMainWindowWhileOthersAreOpen) {
         bmf->hide();
     }
 }
+
+// Where each name source takes the port and rate names when the texts shown differ from the selected items.
+struct NameSourceRow {
+    const char *name;
+    NameSource names;
+    int portIndex;
+    QString shownPort;
+    RouteKind kind;
+    QString device;
+    qint32 rate;
+};
+
+class EndpointNames : public ProgramTestWithParam<NameSourceRow> {};
+
+TEST_P(EndpointNames, TakeTheNamesTheSourceSays) {
+    const NameSourceRow &row = GetParam();
+    Form1->dk->setCurrentIndex(row.portIndex);
+    Form1->dk->setEditText(row.shownPort);
+    Form1->sd->setCurrentIndex(2); // the item "9600"
+    Form1->sd->setEditText(QStringLiteral("57600"));
+    Form1->cp.setFlowControl(QSerialPort::HardwareControl);
+    const Endpoint endpoint = Form1->endpoint(row.names);
+    EXPECT_EQ(endpoint.kind, row.kind);
+    EXPECT_EQ(endpoint.device, row.device);
+    if (row.kind == RouteKind::Serial) {
+        EXPECT_EQ(endpoint.rate, row.rate);
+        EXPECT_EQ(endpoint.flow, QSerialPort::HardwareControl);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, EndpointNames,
+    ::testing::Values(NameSourceRow{"items", NameSource::Items, 4, "COM7", RouteKind::Serial, "COM3", 9600},
+                      NameSourceRow{"texts", NameSource::Texts, 4, "COM7", RouteKind::Serial, "COM7", 57600},
+                      NameSourceRow{"texts with the serial item", NameSource::TextsSerialItem, 4, "COM7",
+                                    RouteKind::Serial, "COM3", 57600},
+                      NameSourceRow{"items with the rate text", NameSource::ItemsTextRate, 4, "COM7",
+                                    RouteKind::Serial, "COM3", 57600},
+                      NameSourceRow{"parallel items", NameSource::Items, 0, "LPT2", RouteKind::Parallel,
+                                    "LPT1", 0},
+                      NameSourceRow{"parallel texts", NameSource::TextsSerialItem, 0, "LPT2",
+                                    RouteKind::Parallel, "LPT2", 0}),
+    rowName<::testing::TestParamInfo<NameSourceRow>>);

@@ -1,6 +1,5 @@
 #include "app/mainwindow.h"
 #include "coms/form2.h"
-#include "coms/statusexchange.h"
 #include "shared/sharedstate.h"
 #include "support/programtest.h"
 #include "support/ptyprinter.h"
@@ -17,6 +16,7 @@ namespace {
 const QByteArray dleEot = QByteArray::fromHex("100401");
 const QByteArray escV = QByteArray::fromHex("1b76");
 const QColor green(0, 128, 0), yellow(255, 255, 0), red(255, 0, 0);
+constexpr int statusRounds = 5;
 
 QColor circleColour() {
     return Form2->grab().toImage().pixelColor(TForm2::circleBox.center());
@@ -182,15 +182,15 @@ TEST_F(StatusWindow, AnExistingScratchFileIsLeftAlone) {
 }
 
 TEST_F(StatusWindow, EntryControlsOpenAndCloseTheWindow) {
-    ASSERT_FALSE(Form1->Button3->isEnabled());
-    Form1->CheckBox7->click();
-    ASSERT_TRUE(Form1->Button3->isEnabled());
-    Form1->Button3->click();
+    ASSERT_FALSE(Form1->panel->Button3->isEnabled());
+    Form1->panel->CheckBox7->click();
+    ASSERT_TRUE(Form1->panel->Button3->isEnabled());
+    Form1->panel->Button3->click();
     EXPECT_TRUE(Form2->isVisible());
     Form2->Button1->click();
     EXPECT_TRUE(Form2->isHidden());
-    Form1->CheckBox7->click();
-    EXPECT_FALSE(Form1->Button3->isEnabled());
+    Form1->panel->CheckBox7->click();
+    EXPECT_FALSE(Form1->panel->Button3->isEnabled());
 }
 
 TEST_F(StatusWindow, Layout) {

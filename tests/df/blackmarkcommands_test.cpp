@@ -9,10 +9,7 @@
 
 namespace {
 
-class BlackMarkCommands : public ::testing::Test {
-  protected:
-    void SetUp() override { setControlCharacters(); }
-};
+class BlackMarkCommands : public ::testing::Test {};
 
 struct OffsetCase {
     long double millimetres;

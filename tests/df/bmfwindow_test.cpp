@@ -192,13 +192,13 @@ TEST_F(BlackMarkWindow, CloseHidesAndKeepsTheEdits) {
 }
 
 TEST_F(BlackMarkWindow, EntryControlsEnableAndShowTheWindow) {
-    EXPECT_FALSE(Form1->db->isEnabled());
-    Form1->dcb->click();
-    EXPECT_TRUE(Form1->db->isEnabled());
-    Form1->db->click();
+    EXPECT_FALSE(Form1->panel->db->isEnabled());
+    Form1->panel->dcb->click();
+    EXPECT_TRUE(Form1->panel->db->isEnabled());
+    Form1->panel->db->click();
     EXPECT_TRUE(bmf->isVisible());
-    Form1->dcb->click();
-    EXPECT_FALSE(Form1->db->isEnabled());
+    Form1->panel->dcb->click();
+    EXPECT_FALSE(Form1->panel->db->isEnabled());
     EXPECT_TRUE(recorder.entries.isEmpty());
 }
 

@@ -3,7 +3,6 @@
 
 #include "app/autodisconnect.h"
 #include "coms/statusquery.h"
-#include "core/controlchars.h"
 #include "df/blackmarkcommands.h"
 #include "lef/ledcommands.h"
 #include "nvl/bitimagecommands.h"
@@ -168,6 +167,13 @@ const Row rows[] = {
                             QStringLiteral("--nul"),       QStringLiteral("3")};
      },
      [] { return cutterCopies(2, 3); }},
+    // Without copies the route is opened and nothing is written, as the window does.
+    {"CutterTestNoCopies",
+     [] {
+         return QStringList{QStringLiteral("cutter-test"), files().picture, QStringLiteral("--copies"),
+                            QStringLiteral("0")};
+     },
+     [] { return one(QByteArray()); }},
     {"BlackMarkStartForward", fixedWords("black-mark start forward 10"),
      [] { return blackMark(BlackMarkPosition::PrintStart, FeedDirection::Forward, 10, 1); }},
     {"BlackMarkStartBackward", fixedWords("black-mark start backward 100"),
@@ -198,10 +204,7 @@ QByteArray joined(const QList<QByteArray> &sends) {
     return all;
 }
 
-class KqctlCommand : public ::testing::TestWithParam<Row> {
-  protected:
-    static void SetUpTestSuite() { setControlCharacters(); }
-};
+class KqctlCommand : public ::testing::TestWithParam<Row> {};
 
 TEST_P(KqctlCommand, DryRunDumpsTheBuildersBytes) {
     const Row &row = GetParam();
@@ -238,7 +241,6 @@ INSTANTIATE_TEST_SUITE_P(EveryCommand, KqctlCommand, ::testing::ValuesIn(rows),
                          });
 
 TEST(KqctlStatusDryRun, DumpsEachFamilysRequest) {
-    setControlCharacters();
     const char *families[] = {"b4", "a300", "c6", "a360"};
     for (int family = 0; family < 4; ++family) {
         const KqctlRun run = runKqctl({QStringLiteral("-n"), QStringLiteral("status"),

@@ -1,28 +1,21 @@
-// kqctl ports, map and unmap against a private device map, and the window following the map.
+// kqctl ports, map and unmap against a private device map.
 #include "kqctlrun.h"
 
-#include "app/autodisconnect.h"
-#include "app/mainwindow.h"
-#include "app/startup.h"
-#include "core/controlchars.h"
 #include "link/devicemap.h"
 #include "support/gtestqt.h"
-#include "support/messagerecorder.h"
-#include "support/programwindows.h"
 #include "support/ptyprinter.h"
 #include "support/testenvironment.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 QString entry(const QString &name) {
-    return deviceMapFolder() + QLatin1Char('/') + name.toLower();
+    return DeviceMap().entryPath(*parsePortName(name));
 }
 
 // The device map lines of kqctl ports.
@@ -31,9 +24,8 @@ QStringList mapLines(const QString &out) {
     return start < 0 ? QStringList() : out.mid(start).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
 }
 
-TEST(KqctlDevices, MapPointsAWindowPortAtADeviceAndTheWindowSendsThere) {
+TEST(KqctlDevices, MapPointsAWindowPortAtADevice) {
     const TestEnvironment environment;
-    MessageRecorder recorder;
     PtyPrinter printer(environment, QStringLiteral("COM8")); // any entry: the pty needs one
     const KqctlRun map = runKqctl({QStringLiteral("map"), QStringLiteral("com3"), printer.slavePath()});
     ASSERT_EQ(map.exitCode, 0) << map.err.toStdString();
@@ -50,11 +42,11 @@ TEST(KqctlDevices, MapPointsAWindowPortAtADeviceAndTheWindowSendsThere) {
     EXPECT_EQ(lines[2], QStringLiteral("  COM3 -> ") + printer.slavePath());
     EXPECT_EQ(lines[7], QStringLiteral("  COM8 -> ") + printer.slavePath());
 
-    ProgramWindows windows;
-    Form1->dk->setCurrentIndex(Form1->dk->findText(QStringLiteral("COM3")));
-    QTest::mouseClick(Form1->Button6, Qt::LeftButton);
-    EXPECT_EQ(printer.waitForBytes(12), autoDisconnectCommand(0));
-    EXPECT_TRUE(recorder.entries.isEmpty());
+    // A send to the port name reaches the device kqctl mapped.
+    const KqctlRun cut = runKqctl({QStringLiteral("-p"), QStringLiteral("COM3"), QStringLiteral("cut")});
+    EXPECT_EQ(cut.exitCode, 0) << cut.err.toStdString();
+    EXPECT_EQ(cut.out, QStringLiteral("COM3 (%1): 4 bytes sent\n").arg(printer.slavePath()));
+    EXPECT_EQ(printer.waitForBytes(4), QByteArray("\x1D\x56\x42\x18"));
 }
 
 TEST(KqctlDevices, UnmapReturnsThePortToItsDefault) {
@@ -64,7 +56,7 @@ TEST(KqctlDevices, UnmapReturnsThePortToItsDefault) {
     EXPECT_EQ(unmap.exitCode, 0) << unmap.err.toStdString();
     EXPECT_EQ(unmap.out, QStringLiteral("LPT2 -> /dev/lp1 (default)\n"));
     EXPECT_FALSE(QFileInfo(entry(QStringLiteral("LPT2"))).isSymLink());
-    EXPECT_EQ(devicePath(QStringLiteral("LPT2")), QStringLiteral("/dev/lp1"));
+    EXPECT_EQ(DeviceMap().resolve(QStringLiteral("LPT2")), QStringLiteral("/dev/lp1"));
     const QStringList lines = mapLines(runKqctl({QStringLiteral("ports")}).out);
     ASSERT_EQ(lines.size(), 10);
     EXPECT_TRUE(lines[9].startsWith(QStringLiteral("  LPT2 -> /dev/lp1 (default)")));
@@ -87,6 +79,21 @@ TEST(KqctlDevices, AMappingToAMissingDeviceIsKeptAndShownMissing) {
     EXPECT_EQ(com5.value(QStringLiteral("device")).toString(), adapter);
     EXPECT_TRUE(com5.value(QStringLiteral("mapped")).toBool());
     EXPECT_FALSE(com5.value(QStringLiteral("exists")).toBool());
+}
+
+TEST(KqctlDevices, AMapThatCannotBeWrittenIsRefusedWithTheMapsReason) {
+    const TestEnvironment environment;
+    const QString notAFolder = environment.path(QStringLiteral("plain-file"));
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    qputenv("XDG_CONFIG_HOME", (notAFolder + QStringLiteral("/config")).toLocal8Bit());
+    const KqctlRun map =
+        runKqctl({QStringLiteral("map"), QStringLiteral("COM3"), QStringLiteral("/dev/null")});
+    EXPECT_EQ(map.exitCode, 1);
+    EXPECT_EQ(map.err,
+              QStringLiteral("kqctl: cannot create the folder %1/config/kqsetup/devices\n").arg(notAFolder));
+    EXPECT_EQ(map.out, QString());
 }
 
 } // namespace

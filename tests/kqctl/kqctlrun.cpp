@@ -8,8 +8,13 @@ QStringList KqctlRun::errLines() const {
 }
 
 KqctlRun runKqctl(const QStringList &arguments, int timeoutMs) {
+    return runKqctlThrough({}, arguments, timeoutMs);
+}
+
+KqctlRun runKqctlThrough(const QStringList &launcher, const QStringList &arguments, int timeoutMs) {
+    const QStringList command = launcher + QStringList{QStringLiteral(KQCTL_BINARY)} + arguments;
     QProcess process;
-    process.start(QStringLiteral(KQCTL_BINARY), arguments);
+    process.start(command.first(), command.mid(1));
     KqctlRun run;
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();

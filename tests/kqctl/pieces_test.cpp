@@ -52,20 +52,27 @@ TEST(KqctlTargets, PortNamesAndPathsChooseTheirRoute) {
     const QString file = environment.path(QStringLiteral("out.prn"));
     const struct {
         QString name;
-        TargetKind kind;
+        RouteKind kind;
         QString label;
     } cases[] = {
-        {QStringLiteral("COM2"), TargetKind::Serial, QStringLiteral("COM2 (%1)").arg(serial.slavePath())},
-        {QStringLiteral("COM6"), TargetKind::Serial, QStringLiteral("COM6 (/dev/ttyS5)")},
-        {QStringLiteral("lpt2"), TargetKind::Parallel, QStringLiteral("lpt2 (/dev/lp1)")},
-        {serial.slavePath(), TargetKind::Serial, serial.slavePath()},
-        {file, TargetKind::Parallel, file},
-        {QStringLiteral("/dev/usb/lp0"), TargetKind::Parallel, QStringLiteral("/dev/usb/lp0")},
+        {QStringLiteral("COM2"), RouteKind::Serial, QStringLiteral("COM2 (%1)").arg(serial.slavePath())},
+        {QStringLiteral("COM6"), RouteKind::Serial, QStringLiteral("COM6 (/dev/ttyS5)")},
+        {QStringLiteral("lpt2"), RouteKind::Parallel, QStringLiteral("lpt2 (/dev/lp1)")},
+        {serial.slavePath(), RouteKind::Serial, serial.slavePath()},
+        {file, RouteKind::Parallel, file},
+        {QStringLiteral("/dev/usb/lp0"), RouteKind::Parallel, QStringLiteral("/dev/usb/lp0")},
     };
+    const SerialSettings settings{38400, QSerialPort::HardwareControl};
     for (const auto &c : cases) {
-        const Target target = portTarget(c.name);
-        EXPECT_EQ(target.kind, c.kind) << c.name.toStdString();
+        const Target target = portTarget(c.name, settings);
+        EXPECT_EQ(target.endpoint.kind, c.kind) << c.name.toStdString();
+        // The device map is read at every opening: the endpoint keeps the name as given.
+        EXPECT_EQ(target.endpoint.device, c.name);
         EXPECT_EQ(target.label(), c.label);
+        if (c.kind == RouteKind::Serial) {
+            EXPECT_EQ(target.endpoint.rate, 38400);
+            EXPECT_EQ(target.endpoint.flow, QSerialPort::HardwareControl);
+        }
     }
 }
 
@@ -81,11 +88,18 @@ TEST(KqctlTargets, HostAddressesTakePort9100UnlessGiven) {
     for (const auto &g : good) {
         const std::optional<Target> target = hostTarget(g.text, &error);
         ASSERT_TRUE(target) << g.text.toStdString();
-        EXPECT_EQ(target->kind, TargetKind::Network);
+        EXPECT_EQ(target->endpoint.kind, RouteKind::Network);
         EXPECT_EQ(target->name, g.name);
-        EXPECT_EQ(target->port, g.port);
+        EXPECT_EQ(target->endpoint.port, g.port);
         EXPECT_EQ(target->label(), QStringLiteral("%1:%2").arg(g.name).arg(g.port));
     }
+    // An address is its own dotted address (a host name is never looked up in a test).
+    const std::optional<Endpoint> endpoint =
+        endpointOf(*hostTarget(QStringLiteral("127.0.0.7:9101"), &error), &error);
+    ASSERT_TRUE(endpoint) << error.toStdString();
+    EXPECT_EQ(endpoint->kind, RouteKind::Network);
+    EXPECT_EQ(endpoint->host, QStringLiteral("127.0.0.7"));
+    EXPECT_EQ(endpoint->port, 9101);
     for (const char *bad :
          {"", "127.0.0.7:", "127.0.0.7:0", "127.0.0.7:65536", "a b", "[::1]:9100", "host:port"}) {
         error.clear();

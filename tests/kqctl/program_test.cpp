@@ -2,7 +2,6 @@
 #include "kqctlrun.h"
 
 #include "app/autodisconnect.h"
-#include "core/controlchars.h"
 #include "nvl/cuttertestpage.h"
 #include "nvl/fixturepictures.h"
 #include "nvl/raster.h"
@@ -16,12 +15,14 @@
 #include "support/testenvironment.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <grp.h>
 #include <memory>
 #include <poll.h>
 #include <stdlib.h>
@@ -39,7 +40,6 @@ QString loopback(const NetPrinter &printer) {
 
 class KqctlProgram : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { setControlCharacters(); }
     TestEnvironment environment;
 };
 
@@ -83,6 +83,42 @@ TEST_F(KqctlProgram, OneJobAndEightJobsDeliverTheSameBytes) {
         for (const auto &printer : printers)
             EXPECT_EQ(printer->waitForConnections(1), dumpedSends(dry.out)) << jobs;
     }
+}
+
+// The window's HEX option: the file holds the command's bytes, as every printer of the fleet gets them; a
+// dry run writes it too.
+TEST_F(KqctlProgram, TheHexCopyHoldsTheBytesEveryPrinterGets) {
+    const QString picture =
+        writeFile(environment.path(QStringLiteral("logo.bmp")),
+                  bitmapFile(paintedPicture(30, 17,
+                                            [](int x, int y) {
+                                                return (x * y) % 5 == 1 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+                                            }),
+                             24));
+    NetPrinter first;
+    NetPrinter second;
+    PtyPrinter serial(environment, QStringLiteral("COM3"));
+    const QString copy = environment.path(QStringLiteral("logo.hex"));
+    const KqctlRun run =
+        runKqctl({QStringLiteral("-H"), loopback(first), QStringLiteral("-H"), loopback(second),
+                  QStringLiteral("-p"), QStringLiteral("COM3"), QStringLiteral("nv-logo"),
+                  QStringLiteral("download"), picture, QStringLiteral("--hex-copy"), copy});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile written(copy);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(first.waitForConnections(1), QList<QByteArray>{bytes});
+    EXPECT_EQ(second.waitForConnections(1), QList<QByteArray>{bytes});
+    EXPECT_EQ(serial.waitForBytes(bytes.size()), bytes);
+
+    const QString dryCopy = environment.path(QStringLiteral("image.hex"));
+    const KqctlRun dry = runKqctl({QStringLiteral("-n"), QStringLiteral("bit-image"),
+                                   QStringLiteral("define"), picture, QStringLiteral("--hex-copy"), dryCopy});
+    EXPECT_EQ(dry.exitCode, 0) << dry.err.toStdString();
+    QFile dryWritten(dryCopy);
+    ASSERT_TRUE(dryWritten.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dumpedSends(dry.out), QList<QByteArray>{dryWritten.readAll()});
 }
 
 TEST_F(KqctlProgram, HostsFileAddsItsHostsAndSkipsComments) {
@@ -157,6 +193,39 @@ TEST_F(KqctlProgram, MissingDevicesAreNamedWithTheSystemsReason) {
         << run.err.toStdString();
     EXPECT_TRUE(run.err.endsWith(QStringLiteral("kqctl: 0 of 2 targets succeeded; failed: COM5 (%1), %2\n")
                                      .arg(environment.path(QStringLiteral("unplugged")), noFolder)))
+        << run.err.toStdString();
+}
+
+// A device the user may not open: kqctl names the group that may. Root may open anything, so as root
+// kqctl runs as nobody.
+TEST_F(KqctlProgram, ADeviceWithoutPermissionNamesTheGroupThatMayOpenIt) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                         QFile::ExeGroup | QFile::ExeOther));
+    const QString device = writeFile(folder.filePath(QStringLiteral("lp0")), QByteArray());
+    const QByteArray path = device.toLocal8Bit();
+    QStringList launcher;
+    if (::geteuid() == 0) {
+        const group *dialout = ::getgrnam("dialout");
+        ASSERT_NE(dialout, nullptr);
+        ASSERT_EQ(::chown(path.constData(), 0, dialout->gr_gid), 0);
+        ASSERT_EQ(::chmod(path.constData(), 0660), 0);
+        launcher = {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                    QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+    } else {
+        ASSERT_EQ(::chmod(path.constData(), 0), 0);
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat(path.constData(), &status), 0);
+    const group *owner = ::getgrgid(status.st_gid);
+    const QString hint =
+        owner != nullptr && status.st_gid != 0
+            ? QStringLiteral(" — add yourself to the group %1").arg(QString::fromLocal8Bit(owner->gr_name))
+            : QString();
+    const KqctlRun run = runKqctlThrough(launcher, {QStringLiteral("-p"), device, QStringLiteral("cut")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errLines().value(0), device + QStringLiteral(": cannot open: permission denied") + hint)
         << run.err.toStdString();
 }
 
@@ -318,6 +387,12 @@ TEST_F(KqctlProgram, RefusalsGiveTheWindowsMessage) {
          {QStringLiteral("-n"), QStringLiteral("cutter-test"), text.chopped(4) + QStringLiteral(".bmp"),
           QStringLiteral("--nul"), QStringLiteral("20000000")},
          QStringLiteral("kqctl: ") + *cutterTestRefusal(5, 20, 20000000)},
+        {"HexCopyIntoAMissingFolder",
+         {QStringLiteral("-n"), QStringLiteral("bit-image"), QStringLiteral("define"),
+          text.chopped(4) + QStringLiteral(".bmp"), QStringLiteral("--hex-copy"),
+          environment.path(QStringLiteral("gone/copy.hex"))},
+         QStringLiteral("kqctl: %1: Invalid filename")
+             .arg(environment.path(QStringLiteral("gone/copy.hex")))},
         {"UnmapUnmapped",
          {QStringLiteral("unmap"), QStringLiteral("COM7")},
          QStringLiteral("kqctl: COM7 is not mapped")},

@@ -1,8 +1,8 @@
 // The real kqprinter program, reached through kqsetup's own routes: serial, parallel and network.
+#include "actions/jobrunner.h"
+#include "actions/toolactions.h"
 #include "app/autodisconnect.h"
-#include "coms/statusexchange.h"
 #include "coms/statusquery.h"
-#include "core/controlchars.h"
 #include "link/comport.h"
 #include "link/devicemap.h"
 #include "link/kqnetio.h"
@@ -26,10 +26,7 @@ namespace {
 
 class Program : public ::testing::Test {
   protected:
-    void SetUp() override {
-        setControlCharacters();
-        ASSERT_TRUE(out.isValid());
-    }
+    void SetUp() override { ASSERT_TRUE(out.isValid()); }
     QJsonObject state() const {
         QFile file(QDir(out.path()).filePath(QStringLiteral("state.json")));
         if (!file.open(QIODevice::ReadOnly))
@@ -41,10 +38,10 @@ class Program : public ::testing::Test {
             [&] { return state().value("auto_disconnect").toObject().value("minutes").toInt() == minutes; });
     }
     // kqsetup's own route: open, write, close.
-    bool send(const QByteArray &bytes, const PortChoice &choice) {
-        return sendBytes(bytes, choice, PrinterPorts{cp, file}).delivered();
+    bool send(const QByteArray &bytes, const Endpoint &endpoint) {
+        return sendBytes(bytes, endpoint, PrinterPorts{cp, file}).delivered();
     }
-    QString entry(const char *name) const { return QDir(deviceMapFolder()).filePath(QLatin1String(name)); }
+    QString entry(const char *name) const { return QDir(DeviceMap().folder()).filePath(QLatin1String(name)); }
 
     TestEnvironment environment;
     QTemporaryDir out;
@@ -57,21 +54,21 @@ TEST_F(Program, AutoDisconnectArrivesOverComLptAndTcp) {
     ASSERT_TRUE(printer.start({"--com", "3", "--lpt", "1", "--listen", "127.0.0.1:0", "--out", out.path()}));
     ASSERT_NE(printer.port(), 0);
 
-    ASSERT_TRUE(send(autoDisconnectCommand(3), PortChoice{4, "COM3", "9600", QString()}));
+    ASSERT_TRUE(send(autoDisconnectCommand(3), Endpoint::serial("COM3", 9600)));
     EXPECT_TRUE(waitForMinutes(3));
     EXPECT_TRUE(printer.waitForLineContaining(
         "COM3  1F 1B 1F 95 01 02 03 11 12 13 33 03  auto-disconnect: on after 3 minutes"));
 
-    ASSERT_TRUE(send(autoDisconnectCommand(7), PortChoice{0, "LPT1", "9600", QString()}));
+    ASSERT_TRUE(send(autoDisconnectCommand(7), Endpoint::parallel("LPT1")));
     EXPECT_TRUE(waitForMinutes(7));
     EXPECT_TRUE(printer.waitForLineContaining("LPT1  1F 1B 1F 95 01 02 03 11 12 13 33 07"));
 
     KQNetSetPortForTesting(printer.port());
-    ASSERT_TRUE(send(autoDisconnectCommand(9), PortChoice{10, QString(), QString(), "127.0.0.1"}));
+    ASSERT_TRUE(send(autoDisconnectCommand(9), Endpoint::network("127.0.0.1", printer.port())));
     EXPECT_TRUE(waitForMinutes(9));
     EXPECT_TRUE(printer.waitForLineContaining("NET   1F 1B 1F 95 01 02 03 11 12 13 33 09"));
 
-    ASSERT_TRUE(send(autoDisconnectOffCommand(), PortChoice{0, "LPT1", "9600", QString()}));
+    ASSERT_TRUE(send(autoDisconnectOffCommand(), Endpoint::parallel("LPT1")));
     EXPECT_TRUE(PrinterProcess::waitUntil([&] {
         return state().value("auto_disconnect").toObject() == QJsonObject{{"enabled", false}, {"minutes", 9}};
     }));
@@ -91,9 +88,10 @@ TEST_F(Program, StatusDetectionSeesTheConfiguredAnswer) {
     for (const Case &c : cases) {
         PrinterProcess printer;
         ASSERT_TRUE(printer.start({"--com", "2", "--listen", "off", "--status", c.status}));
-        const StatusQuery query = statusQueryFor(c.family);
-        const QByteArray reply = exchangeStatus(cp, "COM2", "9600", query.request);
-        EXPECT_EQ(printerStatus(maskedReplyText(reply, query.mask), query), c.expected)
+        const StatusJob check = statusCheck(c.family, RouteKind::Serial, std::nullopt);
+        const QByteArray reply =
+            JobRunner([] { return Endpoint::serial("COM2", 9600); }, {cp, file}).run(check.job).reply;
+        EXPECT_EQ(printerStatus(maskedReplyText(reply, check.query.mask), check.query), c.expected)
             << c.status << c.family;
         EXPECT_EQ(printer.stop(SIGTERM), 0);
     }
@@ -172,7 +170,7 @@ TEST_F(Program, XoffHoldsASenderWithFlowControlUntilXon) {
     ASSERT_TRUE(
         printer.start({"--com", "6", "--listen", "off", "--xoff-after", "100", "--xoff-hold", "300"}));
     const QByteArray stream = impactTestCommand(ImpactTestSettings{});
-    ASSERT_TRUE(send(stream, PortChoice{7, "COM6", "115200", QString()}));
+    ASSERT_TRUE(send(stream, Endpoint::serial("COM6", 115200)));
     ASSERT_TRUE(printer.waitForLineContaining("initialize printer and display", 5000));
     ASSERT_TRUE(printer.waitForLineContaining("text: \"测试机芯完成\""));
     const QStringList lines = printer.lines();

@@ -1,5 +1,4 @@
 // What the printer puts on paper and keeps as pictures, compared dot by dot with the picture sent.
-#include "core/controlchars.h"
 #include "decoderharness.h"
 #include "nvl/bitimagecommands.h"
 #include "nvl/nvlogo.h"
@@ -34,10 +33,7 @@ QImage testPicture() {
 
 class Rendering : public ::testing::Test {
   protected:
-    void SetUp() override {
-        setControlCharacters();
-        ASSERT_TRUE(folder.isValid());
-    }
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
     QImage load(const QString &name) const { return QImage(QDir(folder.path()).filePath(name)); }
     QTemporaryDir folder;
 };

@@ -27,10 +27,7 @@ QJsonValue json(const char *text) {
     return QJsonDocument::fromJson(QByteArray("[") + text + "]").array().at(0);
 }
 
-class RoundTrip : public ::testing::Test {
-  protected:
-    void SetUp() override { setControlCharacters(); }
-};
+class RoundTrip : public ::testing::Test {};
 
 struct SettingCase {
     const char *what;

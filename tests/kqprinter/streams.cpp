@@ -1,7 +1,6 @@
 #include "streams.h"
 
 #include "app/autodisconnect.h"
-#include "core/controlchars.h"
 #include "df/blackmarkcommands.h"
 #include "lef/ledcommands.h"
 #include "nvl/nvlogo.h"
@@ -10,7 +9,6 @@
 #include "service/optioncommands.h"
 
 QByteArray mixedCommandStream() {
-    setControlCharacters();
     return autoDisconnectCommand(5) + densityCommand(2) + QByteArray::fromHex("100401") +
            serialRateCommand("3") +
            blackMarkOffsetCommand(BlackMarkPosition::CutTear, FeedDirection::Backward, blackMarkOffset(0.7)) +

@@ -1,4 +1,3 @@
-#include "core/controlchars.h"
 #include "lef/ledcommands.h"
 
 #include "support/gtestqt.h"
@@ -7,10 +6,7 @@
 
 namespace {
 
-class LedCommands : public ::testing::Test {
-  protected:
-    void SetUp() override { setControlCharacters(); }
-};
+class LedCommands : public ::testing::Test {};
 
 TEST_F(LedCommands, FixedCommandsAreTheirBytes) {
     EXPECT_EQ(ledUnitPriceCommand(), QByteArray::fromHex("1b7331"));

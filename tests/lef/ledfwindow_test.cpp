@@ -111,7 +111,7 @@ class LedOpening : public ProgramTestWithParam<OpeningRow> {};
 
 TEST_P(LedOpening, ChecksForASerialPortAt2400) {
     const OpeningRow &row = GetParam();
-    Form1->lcb->click(); // enables lb, choosing COM1 at 2400
+    Form1->panel->lcb->click(); // enables lb, choosing COM1 at 2400
     const int item = Form1->dk->findText(row.port);
     if (item >= 0)
         Form1->dk->setCurrentIndex(item);
@@ -121,7 +121,7 @@ TEST_P(LedOpening, ChecksForASerialPortAt2400) {
     ASSERT_EQ(Form1->dk->currentText(), row.port);
     ASSERT_EQ(Form1->sd->currentText(), row.rate);
 
-    Form1->lb->click();
+    Form1->panel->lb->click();
     EXPECT_EQ(recorder.texts(), row.messages);
     EXPECT_EQ(ledf->isVisible(), row.messages.isEmpty());
 }
@@ -141,11 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LedWindow, TickingChoosesCom1At2400AndUntickingKeepsTheChoice) {
     Form1->dk->setCurrentIndex(1);
     Form1->sd->setCurrentIndex(5);
-    ASSERT_FALSE(Form1->lb->isEnabled());
+    ASSERT_FALSE(Form1->panel->lb->isEnabled());
     const qint32 rateBefore = Form1->cp.BaudRate();
 
-    Form1->lcb->click();
-    EXPECT_TRUE(Form1->lb->isEnabled());
+    Form1->panel->lcb->click();
+    EXPECT_TRUE(Form1->panel->lb->isEnabled());
     EXPECT_EQ(Form1->dk->currentIndex(), 2);
     EXPECT_EQ(Form1->dk->currentText(), QStringLiteral("COM1"));
     EXPECT_EQ(Form1->sd->currentIndex(), 0);
@@ -153,8 +153,8 @@ TEST_F(LedWindow, TickingChoosesCom1At2400AndUntickingKeepsTheChoice) {
     EXPECT_EQ(Form1->cp.BaudRate(), rateBefore); // the rate list's change handler did not run
 
     Form1->dk->setCurrentIndex(7);
-    Form1->lcb->click();
-    EXPECT_FALSE(Form1->lb->isEnabled());
+    Form1->panel->lcb->click();
+    EXPECT_FALSE(Form1->panel->lb->isEnabled());
     EXPECT_EQ(Form1->dk->currentIndex(), 7);
     EXPECT_EQ(Form1->sd->currentIndex(), 0);
     EXPECT_TRUE(recorder.entries.isEmpty());

@@ -1,11 +1,11 @@
 // Devices that stop taking data: every write ends with an error once no byte has gone for the stall
 // time; a device that keeps taking bytes, however slowly, is never cut off.
+#include "actions/jobrunner.h"
 #include "core/errors.h"
 #include "link/comport.h"
 #include "link/outputfile.h"
 #include "link/printerlink.h"
 #include "linktest.h"
-#include "nvl/hexfile.h"
 #include "shared/sharedstate.h"
 #include "support/messagerecorder.h"
 #include "support/ptyprinter.h"
@@ -27,13 +27,9 @@ namespace {
 
 constexpr int shortStallMs = 300;
 
-QString errorOf(const std::function<void()> &send) {
-    try {
-        send();
-    } catch (const KqError &error) {
-        return error.message();
-    }
-    return QStringLiteral("no error");
+// The text of a failure, or "no error".
+QString textOf(const std::optional<LinkError> &error) {
+    return error ? error->text : QStringLiteral("no error");
 }
 
 // A FIFO with a reader that opens it and then, unless told to read, never takes a byte.
@@ -92,9 +88,7 @@ TEST_F(Stalls, ParallelDeviceWhoseReaderNeverReadsFailsWithTheStallError) {
     environment.linkPort(QStringLiteral("LPT1"), environment.path(QStringLiteral("lp")));
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(errorOf([&] {
-                  delivered(QByteArray(1 << 20, 'A'), PortChoice{0, QStringLiteral("LPT1"), {}, {}});
-              }),
+    EXPECT_EQ(textOf(failureOf(QByteArray(1 << 20, 'A'), Endpoint::parallel(QStringLiteral("LPT1")))),
               QStringLiteral("I/O error 1460"));
     EXPECT_GE(clock.elapsed(), shortStallMs);
     EXPECT_LT(clock.elapsed(), 10000);
@@ -108,16 +102,18 @@ TEST_F(Stalls, ParallelDeviceThatKeepsTakingBytesSlowlyIsNeverCutOff) {
     const QByteArray data(1 << 20, 'B');
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(delivered(data, PortChoice{0, QStringLiteral("LPT1"), {}, {}}));
+    EXPECT_TRUE(delivered(data, Endpoint::parallel(QStringLiteral("LPT1"))));
     EXPECT_GT(clock.elapsed(), 2 * shortStallMs);
     EXPECT_FALSE(file.isOpen());
 }
 
 TEST_F(Stalls, HexFileWhoseReaderNeverReadsFailsWithTheStallError) {
     Fifo fifo(environment.path(QStringLiteral("hex.bin")));
-    EXPECT_EQ(
-        errorOf([&] { writeHexFile(environment.path(QStringLiteral("hex.bin")), QByteArray(1 << 20, 'C')); }),
-        QStringLiteral("I/O error 1460"));
+    Job copy;
+    copy.steps.append(FileStep{environment.path(QStringLiteral("hex.bin")), QByteArray(1 << 20, 'C')});
+    const JobResult result = JobRunner([] { return Endpoint(); }, {cp, OutFile}).run(copy);
+    EXPECT_EQ(textOf(result.error), QStringLiteral("I/O error 1460"));
+    EXPECT_EQ(result.error->kind, LinkErrorKind::Stalled);
     EXPECT_FALSE(OutFile.isOpen());
 }
 
@@ -189,15 +185,13 @@ TEST_F(DeviceFolderGuard, NoChainOfLinksCreatesAFileInTheDeviceFolder) {
             ASSERT_TRUE(QFile::link(target, environment.path(c.chain[i])));
         }
         environment.linkPort(QStringLiteral("LPT1"), environment.path(c.chain.first()));
-        EXPECT_EQ(errorOf([&] {
-                      delivered("A", PortChoice{0, QStringLiteral("LPT1"), {}, {}});
-                  }),
+        EXPECT_EQ(textOf(failureOf("A", Endpoint::parallel(QStringLiteral("LPT1")))),
                   QStringLiteral("File not found"));
         EXPECT_FALSE(QFile::exists(missing));
     }
     // Outside the device folder a missing file is created as usual.
     environment.linkPort(QStringLiteral("LPT1"), environment.path(QStringLiteral("printout")));
-    EXPECT_TRUE(delivered("A", PortChoice{0, QStringLiteral("LPT1"), {}, {}}));
+    EXPECT_TRUE(delivered("A", Endpoint::parallel(QStringLiteral("LPT1"))));
     EXPECT_TRUE(QFile::exists(environment.path(QStringLiteral("printout"))));
 }
 

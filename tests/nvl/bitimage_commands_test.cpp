@@ -1,14 +1,10 @@
-#include "core/controlchars.h"
 #include "nvl/bitimagecommands.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class BitImageCommands : public ::testing::Test {
-  protected:
-    void SetUp() override { setControlCharacters(); }
-};
+class BitImageCommands : public ::testing::Test {};
 
 struct LimitCase {
     int widthBytes, heightBytes, x, y;

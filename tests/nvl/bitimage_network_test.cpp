@@ -61,12 +61,22 @@ TEST_F(BitImageNetwork, CutterTestWritesEveryCopyOverOneConnection) {
     EXPECT_TRUE(recorder.entries.isEmpty());
 }
 
-TEST_F(BitImageNetwork, CutterTestWithoutConnectionReadsNoCopyCount) {
+TEST_F(BitImageNetwork, CutterTestWithoutConnectionShowsConnectError) {
     NetPrinter printer(NetPrinter::Mode::Refuse);
     chooseLoopbackNetwork();
-    nvf->Edit3->setText(QStringLiteral("x")); // read only once the route is open
     click("Button4");
     EXPECT_EQ(recorder.entries, QList{MessageRecorder::info(QStringLiteral("Connect error"))});
+    EXPECT_EQ(nvf->Edit2->text(), QStringLiteral("1"));
+}
+
+TEST_F(BitImageNetwork, CutterTestReadsTheCopyCountBeforeConnecting) {
+    NetPrinter printer;
+    chooseLoopbackNetwork();
+    nvf->Edit3->setText(QStringLiteral("x"));
+    click("Button4");
+    EXPECT_EQ(recorder.entries,
+              QList{MessageRecorder::err(QStringLiteral("'x' is not a valid integer value."))});
+    EXPECT_TRUE(CmdStr.isEmpty()); // no page was composed, so none was sent
     EXPECT_EQ(nvf->Edit2->text(), QStringLiteral("1"));
 }
 

@@ -6,10 +6,7 @@
 
 namespace {
 
-class CutterPage : public ::testing::Test {
-  protected:
-    void SetUp() override { setControlCharacters(); }
-};
+class CutterPage : public ::testing::Test {};
 
 // The raster block of the sample picture: 21 bytes by 49 rows.
 QByteArray sampleBlock() {

@@ -114,14 +114,14 @@ TEST_F(CutterWindow, NoCopiesOpensAndClosesWithNothingWritten) {
     EXPECT_TRUE(recorder.entries.isEmpty());
 }
 
-TEST_F(CutterWindow, NonIntegerCopyCountClosesTheRouteBeforeTheError) {
+TEST_F(CutterWindow, NonIntegerCopyCountOpensNothing) {
     RouteStateRecorder shown;
     DevicePrinter lpt(environment, QStringLiteral("LPT1"));
     fill(lpt, "old");
     choosePort(QStringLiteral("LPT1"));
     nvf->Edit3->setText(QStringLiteral("x"));
     click("Button4");
-    EXPECT_EQ(lpt.contents(), QByteArray()); // the device was opened, then no copy written
+    EXPECT_EQ(lpt.contents(), QByteArray("old")); // converted before the device is opened
 
     PtyPrinter com(environment, QStringLiteral("COM4"));
     choosePort(QStringLiteral("COM4"));

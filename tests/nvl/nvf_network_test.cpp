@@ -46,8 +46,8 @@ TEST_F(NetworkDownload, ARefusedConnectionKeepsTheCountAndDoesNotCongratulate) {
 
 TEST_F(NetworkDownload, TheMainWindowsNvPrintServesTheNetworkToo) {
     NetPrinter printer;
-    Form1->nvcb->click();
-    Form1->nvp->click();
+    Form1->panel->nvcb->click();
+    Form1->panel->nvp->click();
     EXPECT_EQ(printer.waitForConnections(1), QList<QByteArray>{QByteArray::fromHex("1C700100")});
     EXPECT_TRUE(recorder.entries.isEmpty());
 }

@@ -1,4 +1,3 @@
-#include "core/controlchars.h"
 #include "fixturepictures.h"
 #include "nvl/nvlogo.h"
 #include "nvl/samples.h"
@@ -8,10 +7,7 @@
 
 namespace {
 
-class NvLogoCommands : public testing::Test {
-  protected:
-    void SetUp() override { setControlCharacters(); }
-};
+class NvLogoCommands : public testing::Test {};
 
 QRgb mixed(int x, int y) {
     return qRgb((x * 53 + y * 7) % 256, (x * 11 + y * 17) % 256, (x * 3 + y * 101) % 256);

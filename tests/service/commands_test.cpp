@@ -21,10 +21,7 @@ QByteArray repeated(const QByteArray &line, int times) {
     return all;
 }
 
-class ServiceCommands : public ::testing::Test {
-  protected:
-    void SetUp() override { setControlCharacters(); }
-};
+class ServiceCommands : public ::testing::Test {};
 
 TEST_F(ServiceCommands, PrintTestRepeatsTheSelectedLine) {
     const QByteArray prefix = hex("1B401B55001B330E");
@@ -145,13 +142,6 @@ TEST_F(ServiceCommands, BeeperPromptSendsCountAndTime) {
         {3, 2, "1015 03 02"}, {10, 10, "1015 0A 0A"}, {0, 0, "1015 00 00"}};
     for (const auto &[count, time, expected] : cases)
         EXPECT_EQ(beeperPromptCommand(count, time), hex(expected)) << count << "/" << time;
-}
-
-TEST_F(ServiceCommands, CommandsTakeTheEscapeByteFromTheControlTable) {
-    ESC = 0; // as before the main window is created
-    EXPECT_EQ(densityCommand(1), hex("1F001F60040506 55"));
-    EXPECT_EQ(printHCommand(), hex("1F1B1FFB 006406")); // its first four bytes are one literal
-    setControlCharacters();
 }
 
 } // namespace

@@ -1,4 +1,3 @@
-#include "core/controlchars.h"
 #include "service/impacttest.h"
 #include "support/gtestqt.h"
 
@@ -40,10 +39,7 @@ QByteArray referenceStream(const ImpactTestSettings &s) {
     return bytes + closing;
 }
 
-class ImpactTest : public ::testing::Test {
-  protected:
-    void SetUp() override { setControlCharacters(); }
-};
+class ImpactTest : public ::testing::Test {};
 
 TEST_F(ImpactTest, StartValuesGiveTheDocumentedLengths) {
     EXPECT_EQ(impactTestCommand(range(0, 200)).size(), 23463);

@@ -160,52 +160,53 @@ TEST_F(ServicePanelTest, CheckBoxesStartUntickedAndOnlyTheDefaultRadioButtonIsSe
     ProgramWindows windows;
     for (QCheckBox *box : Form1->findChildren<QCheckBox *>())
         ASSERT_TRUE(!box->isChecked()) << qPrintable(box->objectName());
-    ASSERT_TRUE(Form1->RadioButton1->isChecked());
-    ASSERT_TRUE(!Form1->RadioButton2->isChecked());
-    ASSERT_TRUE(!Form1->RadioButton3->isChecked());
-    click(Form1->RadioButton3);
-    ASSERT_TRUE(Form1->RadioButton3->isChecked());
-    ASSERT_TRUE(!Form1->RadioButton1->isChecked());
+    ASSERT_TRUE(Form1->panel->RadioButton1->isChecked());
+    ASSERT_TRUE(!Form1->panel->RadioButton2->isChecked());
+    ASSERT_TRUE(!Form1->panel->RadioButton3->isChecked());
+    click(Form1->panel->RadioButton3);
+    ASSERT_TRUE(Form1->panel->RadioButton3->isChecked());
+    ASSERT_TRUE(!Form1->panel->RadioButton1->isChecked());
 }
 
 TEST_F(ServicePanelTest, ListsHoldTheirItemsAndSelection) {
     ProgramWindows windows;
     const QStringList enableDisable{QStringLiteral("启用"), QStringLiteral("禁用")};
-    ASSERT_EQ(items(Form1->cbs), QStringLiteral("0 1 2 3 4 5 6 7 8 9 A B C D E F").split(QLatin1Char(' ')));
-    ASSERT_EQ(Form1->cbs->currentIndex(), 5);
-    ASSERT_EQ(items(Form1->tc), (QStringList{"0:4800bps", "1:9600bps", "2:19200bps", "3:38400bps",
-                                             "4:57600bps", "5:115200bps", "6:2400bps"}));
-    ASSERT_EQ(Form1->tc->currentIndex(), -1);
-    ASSERT_EQ(items(Form1->dc), (QStringList{"Light", "Normal", "Dark"}));
-    ASSERT_EQ(Form1->dc->currentIndex(), 1);
-    for (const QComboBox *list : {Form1->crc, Form1->cdc, Form1->bc}) {
+    ASSERT_EQ(items(Form1->panel->cbs),
+              QStringLiteral("0 1 2 3 4 5 6 7 8 9 A B C D E F").split(QLatin1Char(' ')));
+    ASSERT_EQ(Form1->panel->cbs->currentIndex(), 5);
+    ASSERT_EQ(items(Form1->panel->tc), (QStringList{"0:4800bps", "1:9600bps", "2:19200bps", "3:38400bps",
+                                                    "4:57600bps", "5:115200bps", "6:2400bps"}));
+    ASSERT_EQ(Form1->panel->tc->currentIndex(), -1);
+    ASSERT_EQ(items(Form1->panel->dc), (QStringList{"Light", "Normal", "Dark"}));
+    ASSERT_EQ(Form1->panel->dc->currentIndex(), 1);
+    for (const QComboBox *list : {Form1->panel->crc, Form1->panel->cdc, Form1->panel->bc}) {
         ASSERT_EQ(items(list), enableDisable);
         ASSERT_EQ(list->currentIndex(), 0);
     }
-    ASSERT_EQ(items(Form1->msc), (QStringList{"EPSON ESC/POS", "STAR(Line/T)"}));
-    ASSERT_EQ(items(Form1->fontc), (QStringList{"启用小字体(9*17)", "禁用小字体(9*17)"}));
-    ASSERT_EQ(items(Form1->ComboBox1), (QStringList{"10 15 n t(十六进制）", "1B 42 n t(十六进制）"}));
-    for (const QComboBox *list : {Form1->msc, Form1->fontc, Form1->ComboBox1})
+    ASSERT_EQ(items(Form1->panel->msc), (QStringList{"EPSON ESC/POS", "STAR(Line/T)"}));
+    ASSERT_EQ(items(Form1->panel->fontc), (QStringList{"启用小字体(9*17)", "禁用小字体(9*17)"}));
+    ASSERT_EQ(items(Form1->panel->ComboBox1), (QStringList{"10 15 n t(十六进制）", "1B 42 n t(十六进制）"}));
+    for (const QComboBox *list : {Form1->panel->msc, Form1->panel->fontc, Form1->panel->ComboBox1})
         ASSERT_EQ(list->currentIndex(), 0);
 }
 
 TEST_F(ServicePanelTest, EditBoxesLimitWhatCanBeTyped) {
     ProgramWindows windows;
-    ASSERT_EQ(Form1->cbs->lineEdit()->maxLength(), 1);
-    ASSERT_EQ(Form1->cst->maxLength(), 3);
-    for (const QLineEdit *edit : {Form1->bpe1, Form1->bpe2, Form1->cs}) {
+    ASSERT_EQ(Form1->panel->cbs->lineEdit()->maxLength(), 1);
+    ASSERT_EQ(Form1->panel->cst->maxLength(), 3);
+    for (const QLineEdit *edit : {Form1->panel->bpe1, Form1->panel->bpe2, Form1->panel->cs}) {
         ASSERT_EQ(edit->maxLength(), 2);
         ASSERT_TRUE(edit->isReadOnly());
     }
-    ASSERT_TRUE(!Form1->cs->isEnabled());
-    reveal(Form1->cst);
-    Form1->cst->selectAll();
-    QTest::keyClicks(Form1->cst, QStringLiteral("12345"));
-    ASSERT_EQ(Form1->cst->text(), QStringLiteral("0")); // disabled until szt0 is ticked
-    click(Form1->szt0);
-    Form1->cst->selectAll();
-    QTest::keyClicks(Form1->cst, QStringLiteral("12345"));
-    ASSERT_EQ(Form1->cst->text(), QStringLiteral("123"));
+    ASSERT_TRUE(!Form1->panel->cs->isEnabled());
+    reveal(Form1->panel->cst);
+    Form1->panel->cst->selectAll();
+    QTest::keyClicks(Form1->panel->cst, QStringLiteral("12345"));
+    ASSERT_EQ(Form1->panel->cst->text(), QStringLiteral("0")); // disabled until szt0 is ticked
+    click(Form1->panel->szt0);
+    Form1->panel->cst->selectAll();
+    QTest::keyClicks(Form1->panel->cst, QStringLiteral("12345"));
+    ASSERT_EQ(Form1->panel->cst->text(), QStringLiteral("123"));
 }
 
 TEST_F(ServicePanelTest, SpinnersStepTheirBuddyWithinTheRange) {
@@ -216,11 +217,11 @@ TEST_F(ServicePanelTest, SpinnersStepTheirBuddyWithinTheRange) {
         int start;
         int max;
     };
-    click(Form1->szt);
-    click(Form1->bpck);
-    const Case cases[] = {{Form1->UpDown1, Form1->bpe1, 3, 10},
-                          {Form1->UpDown2, Form1->bpe2, 2, 10},
-                          {Form1->UpDown3, Form1->cs, 5, 30}};
+    click(Form1->panel->szt);
+    click(Form1->panel->bpck);
+    const Case cases[] = {{Form1->panel->UpDown1, Form1->panel->bpe1, 3, 10},
+                          {Form1->panel->UpDown2, Form1->panel->bpe2, 2, 10},
+                          {Form1->panel->UpDown3, Form1->panel->cs, 5, 30}};
     for (const Case &c : cases) {
         ASSERT_EQ(c.spinner->position(), c.start);
         ASSERT_EQ(c.spinner->minimum(), 0);
@@ -268,31 +269,31 @@ TEST_F(ServicePanelTest, DisabledButtonsTakeNoClick) {
     ProgramWindows windows;
     MessageRecorder recorder;
     type(Form1->dk, QString());
-    click(Form1->ph); // enabled it would show the notice
+    click(Form1->panel->ph); // enabled it would show the notice
     ASSERT_TRUE(recorder.entries.isEmpty());
-    click(Form1->szt);
-    click(Form1->ph);
+    click(Form1->panel->szt);
+    click(Form1->panel->ph);
     ASSERT_EQ(recorder.texts(), QStringList{NoticeStr});
 }
 
 TEST_F(ServicePanelTest, SerialRateGroupSelectsCom3At9600WhenTicked) {
     ProgramWindows windows;
     choose(Form1->dk, QStringLiteral("Ethernet"));
-    click(Form1->tcb);
+    click(Form1->panel->tcb);
     ASSERT_EQ(Form1->dk->currentText(), QStringLiteral("COM3"));
     ASSERT_EQ(Form1->dk->currentIndex(), 4);
     ASSERT_EQ(Form1->sd->currentText(), QStringLiteral("9600"));
     ASSERT_EQ(Form1->sd->currentIndex(), 2);
-    ASSERT_TRUE(Form1->tb->isEnabled() && Form1->tc->isEnabled());
+    ASSERT_TRUE(Form1->panel->tb->isEnabled() && Form1->panel->tc->isEnabled());
 
     choose(Form1->dk, QStringLiteral("LPT1"));
     type(Form1->sd, QStringLiteral("4800"));
-    click(Form1->tcb); // unticking leaves the choice alone
+    click(Form1->panel->tcb); // unticking leaves the choice alone
     ASSERT_EQ(Form1->dk->currentText(), QStringLiteral("LPT1"));
     ASSERT_EQ(Form1->sd->currentText(), QStringLiteral("4800"));
-    ASSERT_TRUE(!Form1->tb->isEnabled() && !Form1->tc->isEnabled());
+    ASSERT_TRUE(!Form1->panel->tb->isEnabled() && !Form1->panel->tc->isEnabled());
 
-    click(Form1->tcb);
+    click(Form1->panel->tcb);
     ASSERT_EQ(Form1->dk->currentIndex(), 4);
     ASSERT_EQ(Form1->sd->currentIndex(), 2);
     ASSERT_EQ(Form1->sd->currentText(), QStringLiteral("9600"));
@@ -300,12 +301,13 @@ TEST_F(ServicePanelTest, SerialRateGroupSelectsCom3At9600WhenTicked) {
 
 TEST_F(ServicePanelTest, EntryControlsOfTheOtherWindowsStartAsTheirWindowsNeed) {
     ProgramWindows windows;
-    for (const QCheckBox *box : {Form1->dcb, Form1->lcb, Form1->nvcb})
+    for (const QCheckBox *box : {Form1->panel->dcb, Form1->panel->lcb, Form1->panel->nvcb})
         ASSERT_TRUE(box->font().bold()) << qPrintable(box->objectName());
-    for (const QWidget *button : {static_cast<QWidget *>(Form1->db), static_cast<QWidget *>(Form1->lb),
-                                  static_cast<QWidget *>(Form1->nvd), static_cast<QWidget *>(Form1->nvp),
-                                  static_cast<QWidget *>(Form1->bbn), static_cast<QWidget *>(Form1->Button3)})
+    for (const QWidget *button :
+         {static_cast<QWidget *>(Form1->panel->db), static_cast<QWidget *>(Form1->panel->lb),
+          static_cast<QWidget *>(Form1->panel->nvd), static_cast<QWidget *>(Form1->panel->nvp),
+          static_cast<QWidget *>(Form1->panel->bbn), static_cast<QWidget *>(Form1->panel->Button3)})
         ASSERT_TRUE(!button->isEnabled()) << qPrintable(button->objectName());
-    ASSERT_TRUE(Form1->CheckBox7->isEnabled());
-    ASSERT_TRUE(!Form1->CheckBox7->isChecked());
+    ASSERT_TRUE(Form1->panel->CheckBox7->isEnabled());
+    ASSERT_TRUE(!Form1->panel->CheckBox7->isChecked());
 }

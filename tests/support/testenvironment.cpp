@@ -14,11 +14,14 @@ TestEnvironment::TestEnvironment() {
     QFile::setPermissions(dir.filePath(QStringLiteral("runtime")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", dir.filePath(QStringLiteral("runtime")).toLocal8Bit());
-    QDir().mkpath(deviceMapFolder());
+    QDir().mkpath(DeviceMap().folder());
 }
 
 void TestEnvironment::linkPort(const QString &portName, const QString &target) const {
-    const QString entry = deviceMapFolder() + QLatin1Char('/') + portName.toLower();
+    const std::optional<PortName> port = parsePortName(portName);
+    if (!port)
+        throw std::runtime_error("not a port name");
+    const QString entry = DeviceMap().entryPath(*port);
     QFile::remove(entry);
     if (!QFile::link(target, entry))
         throw std::runtime_error("cannot link device map entry");

@@ -1,11 +1,14 @@
 #pragma once
 
-#include "messages.h"
+#include "core/messages.h"
 
+#include <QAbstractButton>
 #include <QFont>
 #include <QObject>
+#include <QPalette>
 #include <QRect>
 #include <QString>
+#include <initializer_list>
 
 // Fixed layouts give font heights in pixels.
 inline QFont pixelFont(const QString &family, int pixels) {
@@ -39,4 +42,29 @@ void onClick(Button *button, Window *window, void (Base::*handler)()) {
     Base *owner = window;
     QObject::connect(button, &Button::clicked, window,
                      [owner, handler] { guarded([&] { (owner->*handler)(); }); });
+}
+
+// One control of a window's table, made in its row. Without a font or palette it takes its parent's; a
+// click handler is connected through the handler guard.
+template <class Window> struct ControlRow {
+    QWidget *control;
+    const char *name;
+    QRect box;
+    const QFont *font = nullptr;
+    const QPalette *palette = nullptr;
+    void (Window::*click)() = nullptr;
+};
+
+// Names, places, dresses and connects the controls of a table. The controls are made in the rows, so the
+// rows' order is the order of creation, which is also the order of the focus chain.
+template <class Window> void makeControls(Window *window, std::initializer_list<ControlRow<Window>> rows) {
+    for (const ControlRow<Window> &row : rows) {
+        place(row.control, row.name, row.box);
+        if (row.font)
+            row.control->setFont(*row.font);
+        if (row.palette)
+            row.control->setPalette(*row.palette);
+        if (row.click)
+            onClick(qobject_cast<QAbstractButton *>(row.control), window, row.click);
+    }
 }
