@@ -176,7 +176,7 @@ TEST_F(LinkFragments, OverAPseudoTerminal) {
     SerialLink link(printer, 3, SerialLink::Options{});
     QString error;
     ASSERT_TRUE(link.open(&error)) << error.toStdString();
-    const QString entry = QDir(deviceMapDirectory()).filePath(QStringLiteral("com3"));
+    const QString entry = DeviceMap().entryPath({RouteKind::Serial, 3});
     ASSERT_EQ(QFile::symLinkTarget(entry), link.devicePath());
     sendSplit(
         QStringLiteral("COM3"),

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "link/devicemap.h"
+
 #include <QString>
+#include <optional>
 
-// The device map folder kqsetup resolves port names in: $XDG_CONFIG_HOME/kqsetup/devices/.
-QString deviceMapDirectory();
-
-// A link of the device map ("com3", "lpt1") to one of this program's devices, removed again when it
-// goes, and only while it still points at that device.
+// An entry of kqsetup's device map ("com3", "lpt1") leading to one of this program's devices, removed again
+// when it goes, and only while it still leads to that device.
 class DeviceMapEntry {
   public:
     DeviceMapEntry() = default;
@@ -14,12 +14,12 @@ class DeviceMapEntry {
     DeviceMapEntry(const DeviceMapEntry &) = delete;
     DeviceMapEntry &operator=(const DeviceMapEntry &) = delete;
 
-    // Links name to target. An entry of that name that leads to an existing file stays: false, with the
-    // reason in *error. A dangling one (left by a program that died) is replaced.
-    bool create(const QString &name, const QString &target, QString *error);
+    // An entry of the port that leads to an existing file stays: false, with the reason in *error. A
+    // dangling one (left by a program that died) is replaced.
+    bool create(const PortName &port, const QString &target, QString *error);
     void remove();
 
   private:
-    QString linkPath;
+    std::optional<PortName> made;
     QString targetPath;
 };

@@ -1,5 +1,7 @@
 #include "links.h"
 
+#include "link/devicemap.h"
+
 #include "printer.h"
 
 #include <QDir>
@@ -31,10 +33,10 @@ QStringList Links::descriptions() const {
     QStringList lines;
     for (const auto &link : serial)
         lines << QStringLiteral("%1 is %2 (device map: %3)")
-                     .arg(link->name(), link->devicePath(), deviceMapDirectory());
+                     .arg(link->name(), link->devicePath(), DeviceMap().folder());
     for (const auto &link : parallel)
         lines << QStringLiteral("%1 is %2 (device map: %3)")
-                     .arg(link->name(), link->devicePath(), deviceMapDirectory());
+                     .arg(link->name(), link->devicePath(), DeviceMap().folder());
     if (network)
         lines << QStringLiteral("NET listening on %1").arg(networkAddress);
     return lines;

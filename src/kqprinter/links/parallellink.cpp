@@ -29,7 +29,7 @@ bool ParallelLink::open(QString *error) {
                      .arg(linkName, fifoPath, QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
-    if (!openReader(error) || !entry.create(QStringLiteral("lpt%1").arg(number), fifoPath, error))
+    if (!openReader(error) || !entry.create({RouteKind::Parallel, number}, fifoPath, error))
         return false;
     decoder = printer.decoder(linkName);
     return true;

@@ -55,7 +55,7 @@ bool SerialLink::open(QString *error) {
     tcgetattr(slaveHold, &settings);
     cfmakeraw(&settings);
     tcsetattr(slaveHold, TCSANOW, &settings);
-    if (!entry.create(QStringLiteral("com%1").arg(number), slavePath, error))
+    if (!entry.create({RouteKind::Serial, number}, slavePath, error))
         return false;
     decoder = printer.decoder(linkName);
     decoder->onReply = [this](const QByteArray &reply) {
