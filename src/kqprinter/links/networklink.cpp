@@ -106,10 +106,10 @@ void NetworkLink::accept() {
             if (!raw->turnQueued)
                 readSome(raw);
         });
+        // Queued: an answer that fails to go out ends the connection from inside its own decoding.
         connect(socket, &QTcpSocket::disconnected, this, [this, raw] {
             raw->ended = true;
-            if (!raw->turnQueued)
-                readSome(raw);
+            queueTurn(raw);
         });
         open.push_back(std::move(connection));
         raw->idle->start();
@@ -137,20 +137,25 @@ void NetworkLink::readSome(Connection *connection) {
     }
     // What is left waits for the next turn, after every other client's turn.
     const bool more = !connection->intake.isEmpty() || connection->socket->bytesAvailable() > 0;
-    if ((more || connection->ended) && !connection->turnQueued) {
-        connection->turnQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this, connection] {
-                const bool stillOpen = std::any_of(
-                    open.begin(), open.end(), [connection](const auto &c) { return c.get() == connection; });
-                if (stillOpen) {
-                    connection->turnQueued = false;
-                    readSome(connection);
-                }
-            },
-            Qt::QueuedConnection);
-    }
+    if (more || connection->ended)
+        queueTurn(connection);
+}
+
+void NetworkLink::queueTurn(Connection *connection) {
+    if (connection->turnQueued)
+        return;
+    connection->turnQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, connection] {
+            const bool stillOpen = std::any_of(open.begin(), open.end(),
+                                               [connection](const auto &c) { return c.get() == connection; });
+            if (stillOpen) {
+                connection->turnQueued = false;
+                readSome(connection);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void NetworkLink::close(Connection *connection, const QString &why) {
