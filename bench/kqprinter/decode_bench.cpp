@@ -1,6 +1,6 @@
 // Decoding throughput of the printer on the two largest streams kqsetup sends, beside a plain byte-copy
-// loop of the same bytes (the floor), and the latency from the last byte of a command on a link to its
-// log line.
+// loop of the same bytes (the floor), the latency from the last byte of a command on a link to its log
+// line, and the time a status request waits while another client floods (beside the same without one).
 #include "kqprinter/decoder/decoder.h"
 #include "kqprinter/decoder/machine.h"
 #include "kqprinter/decoder/paper.h"
@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -142,6 +143,112 @@ void latency(const char *what, Printer &printer, int fd, int rounds) {
                 spans.size());
 }
 
+int connectLoopback(quint16 port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    timeval timeout{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    return fd;
+}
+
+// Milliseconds from each status request (DLE EOT 1) on a connection of its own to its answer, while
+// another connection sends the flood over and over (none: no flood, the floor).
+std::vector<double> statusSpans(quint16 port, const QByteArray &flood, int rounds) {
+    std::atomic<bool> stop{false};
+    std::thread flooder([&] {
+        // One connection at a time, sending the flood again and again up to the job limit.
+        while (!flood.isEmpty() && !stop) {
+            const int fd = connectLoopback(port);
+            if (fd < 0)
+                return;
+            for (qint64 sent = 0; sent + flood.size() <= Parser::defaultJobLimit && !stop;
+                 sent += flood.size()) {
+                qsizetype done = 0;
+                while (done < flood.size() && !stop) {
+                    const ssize_t written =
+                        ::write(fd, flood.constData() + done, size_t(flood.size() - done));
+                    if (written <= 0)
+                        break;
+                    done += written;
+                }
+                if (done < flood.size())
+                    break;
+            }
+            ::close(fd);
+        }
+    });
+    std::vector<double> spans;
+    std::atomic<bool> done{false};
+    std::thread prober([&] {
+        const int fd = connectLoopback(port);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the flood under way
+        for (int round = 0; round < rounds && fd >= 0; ++round) {
+            const auto start = BenchClock::now();
+            char answer = 0;
+            if (::write(fd, "\x10\x04\x01", 3) != 3 || ::recv(fd, &answer, 1, 0) != 1)
+                break;
+            spans.push_back(std::chrono::duration<double, std::milli>(BenchClock::now() - start).count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (fd >= 0)
+            ::close(fd);
+        done = true;
+    });
+    waitUntil([&] { return done.load(); }, 120000);
+    stop = true;
+    prober.join();
+    // The flooder may be waiting in a write the printer no longer reads: the event loop runs meanwhile.
+    waitUntil([&] { return false; }, 300);
+    flooder.join();
+    return spans;
+}
+
+void statusUnderFlood(Printer &printer, quint16 port) {
+    const std::vector<double> floor = statusSpans(port, QByteArray(), 50);
+    std::printf("status answer over TCP while another client floods (16 MiB a connection), ms (target: "
+                "worst under 100)\n");
+    std::printf("  no flood (floor):                      median %8.3f  worst %8.3f  (%zu requests)\n",
+                median(floor), floor.empty() ? 0.0 : *std::max_element(floor.begin(), floor.end()),
+                floor.size());
+    const QByteArray feeds = QByteArray::fromHex("1B33FF") + QByteArray::fromHex("1B64FF").repeated(60) +
+                             QByteArray::fromHex("1B69");
+    QImage logo(576, 900, QImage::Format_RGB32);
+    logo.fill(Qt::white);
+    for (int y = 0; y < logo.height(); y += 3)
+        for (int x = y % 7; x < logo.width(); x += 5)
+            logo.setPixel(x, y, qRgb(0, 0, 0));
+    const ConversionPlan plan = conversionPlan(ConversionCommand::NvLogoDownload, logo.size());
+    const QByteArray logoFlood = nvLogoDownloadCommand(logo, plan) +
+                                 QByteArray::fromHex("1C700103").repeated(200) + QByteArray::fromHex("1B69");
+    const struct {
+        const char *name;
+        QByteArray flood;
+    } floods[] = {
+        {"16 MiB of text lines",
+         QByteArray("receipt line 0123456789 abcdefghijklmnop\n").repeated(16 << 20 >> 6)},
+        {"60 feeds of 255 lines of 255 dots", feeds},
+        {"a logo defined, printed 200 times", logoFlood},
+    };
+    int lines = 0;
+    const auto counting = QObject::connect(&printer, &Printer::logged, [&](const QString &) { ++lines; });
+    for (const auto &flood : floods) {
+        lines = 0;
+        const std::vector<double> spans = statusSpans(port, flood.flood, 50);
+        std::printf("  %-38s median %8.3f  worst %8.3f  (%zu requests, %d log lines meanwhile)\n", flood.name,
+                    median(spans), spans.empty() ? 0.0 : *std::max_element(spans.begin(), spans.end()),
+                    spans.size(), lines);
+    }
+    QObject::disconnect(counting);
+}
+
 } // namespace
 
 extern "C" const char *__asan_default_options() {
@@ -197,6 +304,8 @@ int main(int argc, char **argv) {
     tcsetattr(ttyFd, TCSANOW, &settings);
     latency("pseudo-terminal (COM9)", printer, ttyFd, 200);
     ::close(ttyFd);
+    // Last: what a flood leaves in the buffers is still decoded for a while after it.
+    statusUnderFlood(printer, network.port());
     std::printf("checksum %u\n", sink);
     return 0;
 }

@@ -80,7 +80,7 @@ int main(int argc, char **argv) {
         QTextStream(stderr) << "kqprinter: cannot create " << options.folder << "\n";
         return 1;
     }
-    Printer printer(options.folder);
+    Printer printer(options.folder, options.paperDots);
     printer.machine().outputFolder().setLimits(options.kept);
     printer.setStatus(options.status);
     QTextStream out(stdout);

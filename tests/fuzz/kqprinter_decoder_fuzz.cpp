@@ -1,5 +1,5 @@
 // The printer's decoder on any bytes: the same bytes give the same log, answers, settings and paper however
-// they are split into reads, and what it holds stays bounded.
+// they are split into reads (and when it runs out of time mid-read), and what it holds stays bounded.
 #include "fuzzcheck.h"
 #include "kqprinter/decoder/decoder.h"
 #include "kqprinter/decoder/machine.h"
@@ -23,8 +23,9 @@ struct Outcome {
     QImage paper;
 };
 
-// Feeds the stream in reads of the sizes next() gives, then ends the job.
-template <class Sizes> Outcome decode(QByteArrayView stream, Sizes next) {
+// Feeds the stream in reads of the sizes next() gives, then ends the job. Out of time, the decoder stops
+// after each command and takes the rest of the read again.
+template <class Sizes> Outcome decode(QByteArrayView stream, Sizes next, bool outOfTime = false) {
     Machine machine;
     Paper paper;
     machine.setPaper(&paper);
@@ -34,7 +35,12 @@ template <class Sizes> Outcome decode(QByteArrayView stream, Sizes next) {
     decoder.onReply = [&](const QByteArray &reply) { outcome.replies += reply; };
     while (!stream.isEmpty()) {
         const qsizetype size = qMin<qsizetype>(next(), stream.size());
-        decoder.feed(stream.first(size));
+        for (qsizetype taken = 0; taken < size;) {
+            const qsizetype took = decoder.feed(stream.sliced(taken, size - taken),
+                                                outOfTime ? QDeadlineTimer(0) : QDeadlineTimer::Forever);
+            FUZZ_CHECK(took > 0);
+            taken += took;
+        }
         stream = stream.sliced(size);
         FUZZ_CHECK(decoder.pendingBytes() <= jobLimit);
         FUZZ_CHECK(paper.length() <= Paper::maximumLength);
@@ -72,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     const QByteArrayView stream(reinterpret_cast<const char *>(data) + 1, qsizetype(size) - 1);
     const Outcome whole = decode(stream, [] { return qsizetype(1) << 30; });
     FUZZ_CHECK(same(whole, decode(stream, [chunk] { return chunk; })));
+    FUZZ_CHECK(same(whole, decode(
+                               stream, [chunk] { return chunk; }, true)));
     quint32 state = data[0] * 2654435761u + 1;
     FUZZ_CHECK(same(whole, decode(stream, [&state] {
                         state = state * 1103515245u + 12345u;

@@ -69,6 +69,25 @@ TEST(Fragments, EverySplitPointAndSingleBytesReadAsTheWhole) {
     EXPECT_EQ(bytewise.texts(), expected);
 }
 
+TEST(Fragments, ADecoderOutOfTimeTakesACommandAtATimeAndReadsAsTheWhole) {
+    const QByteArray stream = mixedCommandStream();
+    const QStringList expected = wholeStreamLines(QStringLiteral("NET"), stream);
+    DecoderHarness printer;
+    qsizetype offset = 0;
+    int feeds = 0;
+    while (offset < stream.size()) {
+        const qsizetype taken =
+            printer.decoder.feed(QByteArrayView(stream).sliced(offset), QDeadlineTimer(0));
+        ASSERT_GT(taken, 0);
+        offset += taken;
+        ++feeds;
+    }
+    printer.decoder.finish();
+    EXPECT_EQ(printer.texts(), expected);
+    // One feed a command or run of text: as many feeds as lines, but for the line the end of the job adds.
+    EXPECT_GE(feeds, expected.size() - 1);
+}
+
 // Streams whose decoding once depended on where a read ended.
 struct SplitRow {
     const char *name;

@@ -132,6 +132,27 @@ TEST_F(NetworkLimits, AFloodIsTakenAChunkATurn) {
     EXPECT_GE(settled - before, flood.size() / NetworkLink::readChunk);
 }
 
+TEST_F(NetworkLimits, ClientsGoneBeforeTheirAnswersLeaveTheOthersServed) {
+    start(NetworkLink::Options{});
+    for (int round = 0; round < 20; ++round) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(link->port());
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        const QByteArray requests = QByteArray::fromHex("100401").repeated(2000);
+        ASSERT_EQ(::write(fd, requests.constData(), size_t(requests.size())), requests.size());
+        // Reset, not closed: the answers meet a connection that is gone.
+        const linger reset{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::close(fd);
+    }
+    EXPECT_TRUE(waitUntil([&] { return link->connections() == 0; }));
+    auto client = this->client();
+    EXPECT_TRUE(answered(*client));
+}
+
 TEST_F(NetworkLimits, NoDescriptorsLeftToAcceptWithRestsThenRecovers) {
     start(NetworkLink::Options{});
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

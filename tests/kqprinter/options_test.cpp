@@ -82,6 +82,17 @@ const OptionRow optionRows[] = {
      Parsed::Error,
      nullptr,
      "bad value for --max-pending-mib: x"},
+    {"58 mm paper",
+     {"--paper", "58"},
+     Parsed::Run,
+     [](const Options &o) { return o.paperDots == 384; },
+     nullptr},
+    {"80 mm paper",
+     {"--paper", "80"},
+     Parsed::Run,
+     [](const Options &o) { return o.paperDots == 576; },
+     nullptr},
+    {"A4 paper", {"--paper", "210"}, Parsed::Error, nullptr, "bad value for --paper: 210"},
     {"listen off", {"--listen", "off"}, Parsed::Run, [](const Options &o) { return !o.listen; }, nullptr},
     {"IPv6 listen",
      {"--listen=[::1]:9101"},
@@ -134,9 +145,10 @@ TEST(OptionHelp, NamesEveryOptionAndTheProgram) {
     EXPECT_TRUE(help.startsWith("Usage: kqprinter [options]")) << help.toStdString();
     for (const char *option :
          {"--listen <ADDR:PORT|off>", "--max-connections <N>", "--idle-timeout <SECONDS>",
-          "--max-pending-mib <MIB>", "--com <N>", "--lpt <N>", "--out <DIR>", "--max-receipts <N>",
-          "--max-receipt-mib <MIB>", "--status <online|offline|none>", "--xoff-after <BYTES>",
-          "--xoff-hold <MS>", "--http <[ADDR:]PORT>", "--no-window", "--help", "--version"})
+          "--max-pending-mib <MIB>", "--com <N>", "--lpt <N>", "--out <DIR>", "--paper <58|80>",
+          "--max-receipts <N>", "--max-receipt-mib <MIB>", "--status <online|offline|none>",
+          "--xoff-after <BYTES>", "--xoff-hold <MS>", "--http <[ADDR:]PORT>", "--no-window", "--help",
+          "--version"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(versionText().startsWith("kqprinter 1."));
 }

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -111,6 +112,20 @@ TEST_F(Program, StatusAnswersGoBackOverTcp) {
         return reply.size() >= 2;
     }));
     EXPECT_EQ(reply, QByteArray::fromHex("1A0C"));
+}
+
+TEST_F(Program, ReceiptsAreAsWideAsThePaperChosen) {
+    for (const auto &[paper, dots] : {std::pair{"58", 384}, std::pair{"80", 576}}) {
+        QTemporaryDir receipts;
+        PrinterProcess printer;
+        ASSERT_TRUE(printer.start({"--listen", "127.0.0.1:0", "--out", receipts.path(), "--paper", paper}));
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, printer.port());
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(QByteArray("58 or 80\n") + QByteArray::fromHex("1D5600"));
+        ASSERT_TRUE(printer.waitForLineContaining("full cut (receipt-001.png)"));
+        EXPECT_EQ(QImage(QDir(receipts.path()).filePath("receipt-001.png")).width(), dots) << paper;
+    }
 }
 
 TEST_F(Program, ExitRemovesExactlyItsOwnLinks) {

@@ -155,7 +155,7 @@ TEST_P(Overlong, TheReceiptStopsAtTheLimitAndIsCut) {
     // Its size from the PNG header: decoding it whole would pass the image reader's allocation limit.
     QImageReader receipt(QDir(receipts.path()).filePath(QStringLiteral("receipt-001.png")));
     EXPECT_EQ(receipt.format(), "png");
-    EXPECT_EQ(receipt.size(), QSize(Paper::width, Paper::maximumLength));
+    EXPECT_EQ(receipt.size(), QSize(Paper::wideWidth, Paper::maximumLength));
     EXPECT_TRUE(printer.paper.isEmpty());
 }
 
@@ -169,5 +169,49 @@ const OverlongRow overlongRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rendering, Overlong, ::testing::ValuesIn(overlongRows),
                          rowName<::testing::TestParamInfo<OverlongRow>>);
+
+// The paper's width: the receipt is as wide, and alignment and a line too long keep to it.
+struct WidthRow {
+    const char *name;
+    int dots;
+    QByteArray alignment; // ESC a n
+    int imageX;           // where an image of 8 dots lands
+};
+
+class PaperWidth : public ::testing::TestWithParam<WidthRow> {};
+
+TEST_P(PaperWidth, TheReceiptAndItsAlignmentKeepToThePaper) {
+    const WidthRow &row = GetParam();
+    Machine machine;
+    Paper paper(row.dots);
+    machine.setPaper(&paper);
+    QTemporaryDir receipts;
+    machine.setFolder(receipts.path());
+    Decoder decoder(QStringLiteral("NET"), machine);
+    // A raster image one byte wide and one row high, all dots set; then a line as wide as 80 mm paper.
+    decoder.feed(row.alignment + QByteArray::fromHex("1D76300001000100FF") + QByteArray::fromHex("1B6100") +
+                 QByteArray::fromHex("1D763000") + char(Paper::wideWidth / 8) +
+                 QByteArray::fromHex("000100") + QByteArray(Paper::wideWidth / 8, '\xFF') +
+                 QByteArray::fromHex("1D5600"));
+    decoder.finish();
+    const QImage receipt(QDir(receipts.path()).filePath(QStringLiteral("receipt-001.png")));
+    ASSERT_EQ(receipt.size(), QSize(row.dots, 2));
+    for (int x = 0; x < row.dots; ++x) {
+        EXPECT_EQ(black(receipt, x, 0), x >= row.imageX && x < row.imageX + 8) << x;
+        EXPECT_TRUE(black(receipt, x, 1)) << x;
+    }
+}
+
+const WidthRow widthRows[] = {
+    {"80 mm left", Paper::wideWidth, QByteArray::fromHex("1B6100"), 0},
+    {"80 mm centred", Paper::wideWidth, QByteArray::fromHex("1B6101"), (Paper::wideWidth - 8) / 2},
+    {"80 mm right", Paper::wideWidth, QByteArray::fromHex("1B6102"), Paper::wideWidth - 8},
+    {"58 mm left", Paper::narrowWidth, QByteArray::fromHex("1B6100"), 0},
+    {"58 mm centred", Paper::narrowWidth, QByteArray::fromHex("1B6101"), (Paper::narrowWidth - 8) / 2},
+    {"58 mm right", Paper::narrowWidth, QByteArray::fromHex("1B6102"), Paper::narrowWidth - 8},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rendering, PaperWidth, ::testing::ValuesIn(widthRows),
+                         rowName<::testing::TestParamInfo<WidthRow>>);
 
 } // namespace

@@ -93,8 +93,8 @@ void Decoder::emitLine(const LogLine &line) {
         onLine(LogLine{QStringLiteral("OUT"), QString(), note});
 }
 
-void Decoder::feed(QByteArrayView data) {
-    parser.feed(data, sink);
+qsizetype Decoder::feed(QByteArrayView data, QDeadlineTimer deadline) {
+    return parser.feed(data, sink, deadline);
 }
 
 void Decoder::finish() {

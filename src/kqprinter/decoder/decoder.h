@@ -24,7 +24,9 @@ class Decoder {
     std::function<void(const LogLine &)> onLine;
     std::function<void(const QByteArray &)> onReply; // none: the link cannot answer
 
-    void feed(QByteArrayView data);
+    // Takes the bytes, or, once the deadline has passed, stops after a command: returns how many it took
+    // (at least one); the rest is to be fed again.
+    qsizetype feed(QByteArrayView data, QDeadlineTimer deadline = QDeadlineTimer::Forever);
     // The job ended (connection closed, the line went quiet).
     void finish();
     bool midCommand() const { return parser.pendingBytes() > 0; }

@@ -24,8 +24,8 @@ QImage toDots(const QImage &picture) {
 }
 
 // A strip of paper, one bit per dot, all white.
-QImage blankStrip(int height) {
-    QImage strip(Paper::width, height, QImage::Format_Mono);
+QImage blankStrip(int width, int height) {
+    QImage strip(width, height, QImage::Format_Mono);
     strip.setColorTable(dotColours);
     strip.fill(0);
     return strip;
@@ -129,7 +129,7 @@ void Paper::addText(const QString &text, const PrintMode &mode) {
     qsizetype count = 0;
     for (; count < text.size(); ++count) {
         const int next = textWidth + (isWide(text[count]) ? 2 : 1) * cell.width;
-        if (lineWidth + next * scaleX > width)
+        if (lineWidth + next * scaleX > across)
             break;
         textWidth = next;
     }
@@ -149,9 +149,9 @@ void Paper::addText(const QString &text, const PrintMode &mode) {
 }
 
 void Paper::addLineImage(const QImage &dots, int scaleX, int scaleY) {
-    if (dots.isNull() || lineWidth >= width)
+    if (dots.isNull() || lineWidth >= across)
         return;
-    const QImage piece = scaledDots(dots, scaleX, scaleY, width - lineWidth, maximumLength);
+    const QImage piece = scaledDots(dots, scaleX, scaleY, across - lineWidth, maximumLength);
     if (piece.isNull())
         return;
     line.append(piece);
@@ -162,10 +162,10 @@ void Paper::printLine(const PrintMode &mode) {
     int height = 0;
     for (const QImage &piece : std::as_const(line))
         height = qMax(height, piece.height());
-    QImage strip = blankStrip(qMin(qMax(height, mode.lineSpacing), room()));
+    QImage strip = blankStrip(across, qMin(qMax(height, mode.lineSpacing), room()));
     if (!strip.isNull() && !line.isEmpty()) {
-        const int used = qMin(lineWidth, width);
-        int x = mode.alignment == 1 ? (width - used) / 2 : mode.alignment == 2 ? width - used : 0;
+        const int used = qMin(lineWidth, across);
+        int x = mode.alignment == 1 ? (across - used) / 2 : mode.alignment == 2 ? across - used : 0;
         for (const QImage &piece : std::as_const(line)) {
             drawDots(strip, piece, x, height - piece.height());
             x += piece.width();
@@ -179,7 +179,7 @@ void Paper::printLine(const PrintMode &mode) {
 void Paper::feed(int dots, const PrintMode &mode) {
     if (!line.isEmpty())
         printLine(mode);
-    appendStrip(blankStrip(qMin(dots, room())), mode);
+    appendStrip(blankStrip(across, qMin(dots, room())), mode);
 }
 
 void Paper::printImage(const QImage &dots, int scaleX, int scaleY, const PrintMode &mode) {
@@ -187,12 +187,12 @@ void Paper::printImage(const QImage &dots, int scaleX, int scaleY, const PrintMo
         printLine(mode);
     if (dots.isNull())
         return;
-    const QImage picture = scaledDots(dots, scaleX, scaleY, width, room());
+    const QImage picture = scaledDots(dots, scaleX, scaleY, across, room());
     if (picture.isNull())
         return;
     const int used = picture.width();
-    const int x = mode.alignment == 1 ? (width - used) / 2 : mode.alignment == 2 ? width - used : 0;
-    QImage strip = blankStrip(picture.height());
+    const int x = mode.alignment == 1 ? (across - used) / 2 : mode.alignment == 2 ? across - used : 0;
+    QImage strip = blankStrip(across, picture.height());
     drawDots(strip, picture, x, 0);
     appendStrip(strip, mode);
 }
@@ -205,13 +205,13 @@ void Paper::appendStrip(const QImage &strip, const PrintMode &mode) {
 }
 
 QImage Paper::preview() const {
-    QImage receipt(width, qMax(printedLength, 1), QImage::Format_Mono);
+    QImage receipt(across, qMax(printedLength, 1), QImage::Format_Mono);
     receipt.setColorTable(dotColours);
     receipt.fill(0);
     int y = 0;
     for (const QImage &strip : rows)
         for (int row = 0; row < strip.height(); ++row, ++y)
-            std::memcpy(receipt.scanLine(y), strip.constScanLine(row), size_t(width / 8));
+            std::memcpy(receipt.scanLine(y), strip.constScanLine(row), size_t(across / 8));
     return receipt;
 }
 

@@ -7,12 +7,17 @@
 #include <QList>
 #include <QString>
 
-// The paper roll: what would be printed, one dot per pixel, black on white, 576 dots wide, kept one bit
-// per dot. Text and inline bit images gather in the line buffer until a line feed prints them; block
-// images print at once. Nothing prints past maximumLength: what a command would print beyond it is dropped.
+// The paper roll: what would be printed, one dot per pixel, black on white, kept one bit per dot. Text and
+// inline bit images gather in the line buffer until a line feed prints them; block images print at once.
+// Nothing prints past maximumLength: what a command would print beyond it is dropped.
 class Paper {
   public:
-    static constexpr int width = 576;
+    // Dots across at 203 dpi: 576 on 80 mm paper, 384 on 58 mm.
+    static constexpr int wideWidth = 576;
+    static constexpr int narrowWidth = 384;
+
+    explicit Paper(int dotsAcross = wideWidth) : across(dotsAcross) {}
+    int width() const { return across; }
     // A receipt reaching this many dots is cut after the command, so memory stays bounded.
     static constexpr int maximumLength = 60000;
 
@@ -47,6 +52,7 @@ class Paper {
 
     QList<QImage> line; // rendered pieces, already scaled, one bit per dot
     int lineWidth = 0;
-    QList<QImage> rows; // printed strips, top to bottom, each width dots wide
+    int across;
+    QList<QImage> rows; // printed strips, top to bottom, each `across` dots wide
     int printedLength = 0;
 };

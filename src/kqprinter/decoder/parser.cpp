@@ -50,7 +50,7 @@ void Parser::feedPending(QByteArrayView data, qsizetype &position, const Sink &s
         // the next unit's.
         const QByteArray held = std::exchange(pending, QByteArray());
         sink(Unit{Unit::Command, match.rule, QByteArrayView(held).first(match.length)});
-        process(QByteArrayView(held).sliced(match.length), sink);
+        process(QByteArrayView(held).sliced(match.length), sink, QDeadlineTimer::Forever);
         return;
     }
     if (match.kind == Match::Unknown) {
@@ -66,9 +66,11 @@ void Parser::feedPending(QByteArrayView data, qsizetype &position, const Sink &s
         feedPending(data, position, sink);
 }
 
-void Parser::process(QByteArrayView data, const Sink &sink) {
+qsizetype Parser::process(QByteArrayView data, const Sink &sink, QDeadlineTimer deadline) {
     qsizetype position = 0;
     while (position < data.size()) {
+        if (position > 0 && deadline.hasExpired())
+            break;
         if (!pending.isEmpty()) {
             feedPending(data, position, sink);
             continue;
@@ -102,21 +104,24 @@ void Parser::process(QByteArrayView data, const Sink &sink) {
             break;
         }
     }
+    return position;
 }
 
-void Parser::feed(QByteArrayView data, const Sink &sink) {
+qsizetype Parser::feed(QByteArrayView data, const Sink &sink, QDeadlineTimer deadline) {
     const qint64 room = qMax<qint64>(limit - received, 0);
-    const qint64 excess = data.size() - room;
-    if (excess > 0)
-        data = data.first(room);
-    received += data.size();
-    process(data, sink);
+    const QByteArrayView within = data.first(qMin<qint64>(data.size(), room));
+    const qsizetype taken = process(within, sink, deadline);
+    received += taken;
+    if (taken < within.size())
+        return taken;
+    const qint64 excess = data.size() - within.size();
     if (excess > 0) {
         // Said once, when the first byte past the limit arrives, whichever read brings it.
         if (discarded == 0)
             sink(Unit{Unit::Limit, nullptr, {}, 0});
         discarded += excess;
     }
+    return data.size();
 }
 
 void Parser::finish(const Sink &sink) {

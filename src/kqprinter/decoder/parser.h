@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDeadlineTimer>
 #include <functional>
 
 // One piece of the stream: a whole command, a run of text, bytes no command starts with, a command cut
@@ -28,7 +29,9 @@ class Parser {
 
     explicit Parser(qint64 jobLimit = defaultJobLimit) : limit(jobLimit) {}
 
-    void feed(QByteArrayView data, const Sink &sink);
+    // Takes the bytes, or, once the deadline has passed, stops after a unit: returns how many it took
+    // (at least one). The rest is to be fed again; the units are the same however the feeds fall.
+    qsizetype feed(QByteArrayView data, const Sink &sink, QDeadlineTimer deadline = QDeadlineTimer::Forever);
     // The job ended: reports what is left and starts a new job.
     void finish(const Sink &sink);
     // Bytes of the unit under way.
@@ -36,7 +39,7 @@ class Parser {
 
   private:
     // Splits bytes within the job limit into units.
-    void process(QByteArrayView data, const Sink &sink);
+    qsizetype process(QByteArrayView data, const Sink &sink, QDeadlineTimer deadline);
     void feedPending(QByteArrayView data, qsizetype &position, const Sink &sink);
     qsizetype emitText(QByteArrayView text, bool ended, const Sink &sink);
 

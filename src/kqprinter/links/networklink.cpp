@@ -1,5 +1,6 @@
 #include "networklink.h"
 
+#include "intake.h"
 #include "printer.h"
 
 #include <QTcpSocket>
@@ -9,7 +10,9 @@ struct NetworkLink::Connection {
     QTcpSocket *socket = nullptr;
     QTimer *idle = nullptr; // the socket's child, so it goes with the socket, later
     std::unique_ptr<Decoder> decoder;
+    Intake intake;
     bool turnQueued = false;
+    bool ended = false; // the client closed: the job ends once what it sent is decoded
 };
 
 NetworkLink::NetworkLink(Printer &target, const Options &settings, QObject *parent)
@@ -86,7 +89,11 @@ void NetworkLink::accept() {
         Connection *raw = connection.get();
         raw->socket = socket;
         raw->decoder = printer.decoder(QStringLiteral("NET"));
-        raw->decoder->onReply = [socket](const QByteArray &reply) { socket->write(reply); };
+        raw->decoder->onReply = [socket](const QByteArray &reply) {
+            // Sent now, not when the event loop next comes round: it may be busy with another client.
+            socket->write(reply);
+            socket->flush();
+        };
         raw->idle = new QTimer(socket);
         raw->idle->setSingleShot(true);
         raw->idle->setInterval(options.idleMs);
@@ -94,20 +101,33 @@ void NetworkLink::accept() {
             close(raw,
                   QStringLiteral("connection closed after %1 s without data").arg(options.idleMs / 1000.0));
         });
-        connect(socket, &QTcpSocket::readyRead, this, [this, raw] { readSome(raw); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, raw] { close(raw, QString()); });
+        // A connection with a turn queued waits for it: one turn a round for each.
+        connect(socket, &QTcpSocket::readyRead, this, [this, raw] {
+            if (!raw->turnQueued)
+                readSome(raw);
+        });
+        // Queued: an answer that fails to go out ends the connection from inside its own decoding.
+        connect(socket, &QTcpSocket::disconnected, this, [this, raw] {
+            raw->ended = true;
+            queueTurn(raw);
+        });
         open.push_back(std::move(connection));
         raw->idle->start();
     }
 }
 
 void NetworkLink::readSome(Connection *connection) {
-    connection->turnQueued = false;
-    const QByteArray data = connection->socket->read(readChunk);
-    if (data.isEmpty())
-        return;
-    connection->idle->start();
-    connection->decoder->feed(data);
+    if (connection->intake.isEmpty()) {
+        const QByteArray data = connection->socket->read(readChunk);
+        if (data.isEmpty()) {
+            if (connection->ended)
+                close(connection, QString());
+            return;
+        }
+        connection->idle->start();
+        connection->intake.take(data);
+    }
+    connection->intake.feed(*connection->decoder);
     printer.settle();
     if (pendingBytes() > options.maxPendingBytes) {
         close(connection, QStringLiteral("connection closed: the connections hold more than %1 MiB of "
@@ -116,18 +136,26 @@ void NetworkLink::readSome(Connection *connection) {
         return;
     }
     // What is left waits for the next turn, after every other client's turn.
-    if (connection->socket->bytesAvailable() > 0 && !connection->turnQueued) {
-        connection->turnQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this, connection] {
-                const bool stillOpen = std::any_of(
-                    open.begin(), open.end(), [connection](const auto &c) { return c.get() == connection; });
-                if (stillOpen)
-                    readSome(connection);
-            },
-            Qt::QueuedConnection);
-    }
+    const bool more = !connection->intake.isEmpty() || connection->socket->bytesAvailable() > 0;
+    if (more || connection->ended)
+        queueTurn(connection);
+}
+
+void NetworkLink::queueTurn(Connection *connection) {
+    if (connection->turnQueued)
+        return;
+    connection->turnQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, connection] {
+            const bool stillOpen = std::any_of(open.begin(), open.end(),
+                                               [connection](const auto &c) { return c.get() == connection; });
+            if (stillOpen) {
+                connection->turnQueued = false;
+                readSome(connection);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void NetworkLink::close(Connection *connection, const QString &why) {
@@ -141,13 +169,8 @@ void NetworkLink::close(Connection *connection, const QString &why) {
     socket->disconnect(this);
     closing->idle->stop();
     closing->idle->disconnect(this);
-    // A client that sent its job and closed: what is still buffered is the end of the job.
-    if (why.isEmpty()) {
-        for (QByteArray rest; !(rest = socket->read(readChunk)).isEmpty();)
-            closing->decoder->feed(rest);
-    } else {
+    if (!why.isEmpty())
         printer.note(QStringLiteral("NET"), why);
-    }
     closing->decoder->finish();
     printer.settle();
     socket->abort();

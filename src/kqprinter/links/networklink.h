@@ -48,6 +48,8 @@ class NetworkLink : public QObject {
     void accept();
     void acceptFailed();
     void readSome(Connection *connection);
+    // Gives the connection a turn after every other event waiting now (one at a time).
+    void queueTurn(Connection *connection);
     void close(Connection *connection, const QString &why);
 
     Printer &printer;

@@ -41,6 +41,11 @@ struct OptionSet {
     QCommandLineOption out{QStringLiteral("out"),
                            QStringLiteral("Write state.json, the receipts and the stored pictures into DIR."),
                            QStringLiteral("DIR")};
+    QCommandLineOption paper{
+        QStringLiteral("paper"),
+        QStringLiteral("The paper's width in millimetres: 80 (576 dots, the default) or 58 "
+                       "(384 dots)."),
+        QStringLiteral("58|80")};
     QCommandLineOption maxReceipts{
         QStringLiteral("max-receipts"),
         QStringLiteral("Receipts kept in DIR; the oldest are removed first (default "
@@ -75,8 +80,8 @@ void setUp(QCommandLineParser &parser, const OptionSet &set) {
         QStringLiteral("A virtual receipt printer: logs, keeps and renders what it is sent over serial, "
                        "parallel and TCP links, and answers status requests."));
     parser.addOptions({set.listen, set.maxConnections, set.idleTimeout, set.maxPendingMib, set.com, set.lpt,
-                       set.out, set.maxReceipts, set.maxReceiptMib, set.status, set.xoffAfter, set.xoffHold,
-                       set.http, set.noWindow});
+                       set.out, set.paper, set.maxReceipts, set.maxReceiptMib, set.status, set.xoffAfter,
+                       set.xoffHold, set.http, set.noWindow});
     parser.addHelpOption();
     parser.addVersionOption();
 }
@@ -147,6 +152,12 @@ Parsed parseOptions(const QStringList &arguments, Options *options, QString *err
         return bad(set.lpt, parser.values(set.lpt).join(QLatin1Char(' ')));
     if (parser.isSet(set.out))
         options->folder = parser.value(set.out);
+    if (parser.isSet(set.paper)) {
+        const QString value = parser.value(set.paper);
+        if (value != QLatin1String("58") && value != QLatin1String("80"))
+            return bad(set.paper, value);
+        options->paperDots = value == QLatin1String("58") ? Paper::narrowWidth : Paper::wideWidth;
+    }
     if (parser.isSet(set.maxReceipts)) {
         bool ok = false;
         options->kept.receipts = parser.value(set.maxReceipts).toInt(&ok);

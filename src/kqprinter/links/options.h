@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kqprinter/decoder/machine.h"
+#include "kqprinter/decoder/paper.h"
 #include "networklink.h"
 #include "seriallink.h"
 
@@ -18,6 +19,7 @@ struct Options {
     QList<int> serialPorts;
     QList<int> parallelPorts;
     QString folder;
+    int paperDots = Paper::wideWidth;
     OutputFolder::Limits kept;
     StatusAnswer status = StatusAnswer::Online;
     SerialLink::Options serial;

@@ -1,5 +1,6 @@
 #include "parallellink.h"
 
+#include "intake.h"
 #include "networklink.h"
 #include "printer.h"
 
@@ -52,16 +53,25 @@ bool ParallelLink::openReader(QString *error) {
 }
 
 void ParallelLink::readAvailable() {
-    // One read a turn: the notifier comes again while more is waiting, after the other links' turns.
-    char buffer[NetworkLink::readChunk];
-    const ssize_t got = ::read(reader, buffer, sizeof buffer);
-    if (got > 0) {
-        decoder->feed(QByteArrayView(buffer, got));
-    } else if (got == 0) {
-        decoder->finish();
-        QString error;
-        if (!openReader(&error))
-            printer.note(linkName, error);
+    // One read a turn, decoded within the turn's time; the rest of it, and what waits behind it, after
+    // the other links' turns.
+    if (intake.isEmpty()) {
+        char buffer[NetworkLink::readChunk];
+        const ssize_t got = ::read(reader, buffer, sizeof buffer);
+        if (got > 0) {
+            intake.take(QByteArray(buffer, got));
+        } else if (got == 0) {
+            decoder->finish();
+            QString error;
+            if (!openReader(&error))
+                printer.note(linkName, error);
+            printer.settle();
+            return;
+        }
     }
+    const bool fed = intake.feed(*decoder);
     printer.settle();
+    notifier->setEnabled(fed);
+    if (!fed)
+        QMetaObject::invokeMethod(this, &ParallelLink::readAvailable, Qt::QueuedConnection);
 }

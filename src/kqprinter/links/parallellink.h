@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicemapentry.h"
+#include "intake.h"
 #include "kqprinter/decoder/decoder.h"
 
 #include <QObject>
@@ -34,4 +35,5 @@ class ParallelLink : public QObject {
     DeviceMapEntry entry;
     std::unique_ptr<QSocketNotifier> notifier;
     std::unique_ptr<Decoder> decoder;
+    Intake intake;
 };

@@ -26,7 +26,7 @@ bool statusFromWord(const QString &word, StatusAnswer *answer) {
     return false;
 }
 
-Printer::Printer(const QString &folder, QObject *parent) : QObject(parent) {
+Printer::Printer(const QString &folder, int paperDots, QObject *parent) : QObject(parent), roll(paperDots) {
     device.setFolder(folder);
     device.setPaper(&roll);
     device.onReceipt = [this](int number, const QImage &receipt) { emit receiptCut(number, receipt); };

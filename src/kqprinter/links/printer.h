@@ -12,8 +12,8 @@
 class Printer : public QObject {
     Q_OBJECT
   public:
-    // folder: where state.json, pictures and receipts go (empty: nowhere).
-    explicit Printer(const QString &folder, QObject *parent = nullptr);
+    // folder: where state.json, pictures and receipts go (empty: nowhere); paperDots: the paper's width.
+    explicit Printer(const QString &folder, int paperDots = Paper::wideWidth, QObject *parent = nullptr);
 
     Machine &machine() { return device; }
     Paper &paper() { return roll; }

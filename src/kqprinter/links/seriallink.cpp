@@ -1,5 +1,6 @@
 #include "seriallink.h"
 
+#include "intake.h"
 #include "networklink.h"
 #include "printer.h"
 
@@ -69,25 +70,32 @@ bool SerialLink::open(QString *error) {
 }
 
 void SerialLink::readAvailable() {
-    // One read a turn: the notifier comes again while more is waiting, after the other links' turns.
-    char buffer[NetworkLink::readChunk];
-    const ssize_t got = ::read(master, buffer, sizeof buffer);
-    if (got > 0) {
-        jobBytes += got;
-        decoder->feed(QByteArrayView(buffer, got));
-        if (options.xoffAfter > 0 && !holdDone && jobBytes >= options.xoffAfter) {
-            holdDone = true;
-            held = true;
-            sendControl(xoff);
-            printer.note(
-                linkName,
-                QStringLiteral("XOFF sent after %1 bytes; held %2 ms").arg(jobBytes).arg(options.xoffHoldMs));
-            hold.start();
+    // One read a turn, decoded within the turn's time; the rest of it, and what waits behind it, after
+    // the other links' turns.
+    if (intake.isEmpty()) {
+        char buffer[NetworkLink::readChunk];
+        const ssize_t got = ::read(master, buffer, sizeof buffer);
+        if (got > 0) {
+            jobBytes += got;
+            intake.take(QByteArray(buffer, got));
         }
+    }
+    const bool fed = intake.feed(*decoder);
+    if (options.xoffAfter > 0 && !holdDone && jobBytes >= options.xoffAfter) {
+        holdDone = true;
+        held = true;
+        sendControl(xoff);
+        printer.note(
+            linkName,
+            QStringLiteral("XOFF sent after %1 bytes; held %2 ms").arg(jobBytes).arg(options.xoffHoldMs));
+        hold.start();
     }
     printer.settle();
     if (!held)
         quiet.start();
+    notifier->setEnabled(fed);
+    if (!fed)
+        QMetaObject::invokeMethod(this, &SerialLink::readAvailable, Qt::QueuedConnection);
 }
 
 void SerialLink::release() {

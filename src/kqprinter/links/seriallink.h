@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicemapentry.h"
+#include "intake.h"
 #include "kqprinter/decoder/decoder.h"
 
 #include <QObject>
@@ -46,6 +47,7 @@ class SerialLink : public QObject {
     DeviceMapEntry entry;
     std::unique_ptr<QSocketNotifier> notifier;
     std::unique_ptr<Decoder> decoder;
+    Intake intake;
     QTimer quiet;
     QTimer hold;
     qint64 jobBytes = 0;
