@@ -1,6 +1,7 @@
 // kqprinter: a virtual printer of the line kqsetup configures. It takes commands over a pseudo-terminal
 // (COM), a FIFO (LPT) and raw TCP, logs what each means, keeps the printer's settings and paper, and
 // answers status requests.
+#include "kqprinter/links/controlsocket.h"
 #include "kqprinter/links/links.h"
 #include "kqprinter/links/options.h"
 #include "kqprinter/links/printer.h"
@@ -107,6 +108,15 @@ int main(int argc, char **argv) {
     if (!opened) {
         QTextStream(stderr) << "kqprinter: " << error << "\n";
         return 1;
+    }
+    ControlSocket control(printer);
+    if (!options.controlPath.isEmpty()) {
+        if (!control.listen(options.controlPath, &error)) {
+            QTextStream(stderr) << "kqprinter: " << error << "\n";
+            return 1;
+        }
+        printer.note(QStringLiteral("KQPRINTER"),
+                     QStringLiteral("control socket at %1").arg(options.controlPath));
     }
 #ifdef KQPRINTER_WEB
     if (web) {

@@ -32,12 +32,25 @@ Decoder::Decoder(const QString &link, Machine &target, qint64 jobLimit)
     sink = [this](const Unit &unit) { handle(unit); };
 }
 
+Decoder::~Decoder() {
+    machine.unwatchStatus(this);
+}
+
 void Decoder::handle(const Unit &unit) {
     LogLine line{name, QString(), QString()};
     switch (unit.kind) {
     case Unit::Command:
         line.hex = hexText(unit.bytes, unit.rule->shown);
         line.meaning = unit.rule->apply(unit.bytes, machine);
+        if (const std::optional<int> kinds = std::exchange(machine.automaticStatusAsked, std::nullopt)) {
+            // Only a link that can answer is sent status later; what GS a itself sent is the start.
+            automaticKinds = *kinds & 0x0F;
+            automaticSent = machine.replies;
+            if (automaticKinds && onReply)
+                machine.watchStatus(this);
+            else
+                machine.unwatchStatus(this);
+        }
         break;
     case Unit::Text:
         line.hex = hexText(unit.bytes, shownTextBytes);
@@ -73,6 +86,7 @@ void Decoder::handle(const Unit &unit) {
         machine.replies.clear();
     }
     emitLine(line);
+    machine.announceStatus();
     // Checked after every unit, so a long receipt is cut at the same place however the bytes arrive.
     const Paper *paper = machine.paper();
     if (paper && paper->full()) {
@@ -82,6 +96,17 @@ void Decoder::handle(const Unit &unit) {
                              .arg(Paper::maximumLength)
                              .arg(file)});
     }
+}
+
+void Decoder::sendAutomaticStatus() {
+    if (machine.status == StatusAnswer::None)
+        return;
+    const QByteArray status = automaticStatusBytes(machine);
+    if (!automaticStatusDiffers(automaticSent, status, automaticKinds))
+        return;
+    automaticSent = status;
+    onReply(status);
+    emitLine(LogLine{name, hexText(status), QStringLiteral("automatic status back: ") + statusText(machine)});
 }
 
 void Decoder::emitLine(const LogLine &line) {

@@ -20,6 +20,9 @@ struct LogLine {
 class Decoder {
   public:
     Decoder(const QString &link, Machine &machine, qint64 jobLimit = Parser::defaultJobLimit);
+    ~Decoder();
+    Decoder(const Decoder &) = delete;
+    Decoder &operator=(const Decoder &) = delete;
 
     std::function<void(const LogLine &)> onLine;
     std::function<void(const QByteArray &)> onReply; // none: the link cannot answer
@@ -31,6 +34,8 @@ class Decoder {
     void finish();
     bool midCommand() const { return parser.pendingBytes() > 0; }
     qsizetype pendingBytes() const { return parser.pendingBytes(); }
+    // With automatic status on (GS a): sends the status, with a log line, when what it reports changed.
+    void sendAutomaticStatus();
 
   private:
     void handle(const Unit &unit);
@@ -42,4 +47,6 @@ class Decoder {
     Parser parser;
     Parser::Sink sink;
     qint64 limit;
+    int automaticKinds = 0; // GS a n: what automatic status reports
+    QByteArray automaticSent;
 };

@@ -145,8 +145,13 @@ QString cut(QByteArrayView bytes, Machine &machine) {
     return text + cutWord(machine);
 }
 
-QString drawer(QByteArrayView bytes, Machine &) {
+QString drawer(QByteArrayView bytes, Machine &machine) {
     const int pin = (byteAt(bytes, 2) & 1) ? 5 : 2;
+    // The drawer springs open; it stays open until closed by hand (the window or the control socket).
+    if (!machine.faults.drawerOpen) {
+        machine.faults.drawerOpen = true;
+        machine.state.dirty = true;
+    }
     return QStringLiteral("cash drawer: pulse on pin %1, %2 ms on, %3 ms off")
         .arg(pin)
         .arg(byteAt(bytes, 3) * 2)
@@ -204,31 +209,6 @@ QString ledClear(QByteArrayView, Machine &machine) {
 QString ledClearLine(QByteArrayView, Machine &machine) {
     setLed(machine, QStringLiteral("text"), QString());
     return QStringLiteral("LED display: clear cursor line");
-}
-
-QString statusAnswer(Machine &machine, int online, int offline) {
-    switch (machine.status) {
-    case StatusAnswer::Online:
-        machine.replies += char(online);
-        return QStringLiteral("answered %1 (on line)").arg(hexByte(online));
-    case StatusAnswer::Offline:
-        machine.replies += char(offline);
-        return QStringLiteral("answered %1 (off line)").arg(hexByte(offline));
-    case StatusAnswer::None:
-        break;
-    }
-    return QStringLiteral("not answered");
-}
-
-QString realtimeStatus(QByteArrayView bytes, Machine &machine) {
-    const int n = byteAt(bytes, 2);
-    if (n != 1)
-        return QStringLiteral("status request DLE EOT %1: not answered").arg(n);
-    return QStringLiteral("status request DLE EOT 1: ") + statusAnswer(machine, 0x12, 0x1A);
-}
-
-QString paperSensorStatus(QByteArrayView, Machine &machine) {
-    return QStringLiteral("status request ESC v: ") + statusAnswer(machine, 0x00, 0x0C);
 }
 
 QString beeper(QByteArrayView bytes, Machine &machine) {
@@ -364,7 +344,6 @@ const Rule escposRules[] = {
     {"\x1B\x72", 2, 1, nullptr, 0, "colour", colour},
     {"\x1B\x73", 2, 1, nullptr, 0, "LED indicator", ledIndicator},
     {"\x1B\x74", 2, 1, nullptr, 0, "code table", codeTable},
-    {"\x1B\x76", 2, 0, nullptr, 0, "status request", paperSensorStatus},
     {"\x1B\x7B", 2, 1, nullptr, 0, "upside-down printing", upsideDown},
     {"\x1C\x21", 2, 1, nullptr, 0, "Chinese character mode", kanjiMode},
     {"\x1C\x26", 2, 0, nullptr, 0, "Chinese character mode on", kanjiOn},
@@ -378,7 +357,6 @@ const Rule escposRules[] = {
     {"\x1D\x54", 2, 0, nullptr, 0, "line start", lineStart},
     {"\x1D\x56", 2, 1, cutExtent, 0, "cut", cut},
     {"\x1D\x57", 2, 2, nullptr, 0, "print area width", areaWidth},
-    {"\x10\x04", 2, 1, nullptr, 0, "status request", realtimeStatus},
     {"\x10\x15", 2, 2, nullptr, 0, "beeper", beeper},
 };
 

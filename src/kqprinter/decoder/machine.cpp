@@ -1,5 +1,6 @@
 #include "machine.h"
 
+#include "decoder.h"
 #include "paper.h"
 
 #include <QBuffer>
@@ -52,4 +53,18 @@ QString Machine::cut() {
     if (!encodePng(receipt, &png, &error) || !output.writeReceipt(file, png, &error, &notes))
         return notWritten(file, error);
     return file;
+}
+
+void Machine::watchStatus(Decoder *decoder) {
+    if (!statusWatchers.contains(decoder))
+        statusWatchers << decoder;
+}
+
+void Machine::unwatchStatus(Decoder *decoder) {
+    statusWatchers.removeAll(decoder);
+}
+
+void Machine::announceStatus() {
+    for (Decoder *decoder : std::as_const(statusWatchers))
+        decoder->sendAutomaticStatus();
 }

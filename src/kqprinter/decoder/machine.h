@@ -8,11 +8,26 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
+class Decoder;
 class Paper;
 
 // What the printer answers to DLE EOT 1 and ESC v.
 enum class StatusAnswer { Online, Offline, None };
+
+// The sensors' states a status answer reports; paper out and cover open take the printer off line.
+struct FaultStates {
+    bool nearEnd = false;
+    bool paperOut = false;
+    bool coverOpen = false;
+    bool drawerOpen = false;
+    bool operator==(const FaultStates &other) const {
+        return nearEnd == other.nearEnd && paperOut == other.paperOut && coverOpen == other.coverOpen &&
+               drawerOpen == other.drawerOpen;
+    }
+    bool operator!=(const FaultStates &other) const { return !(*this == other); }
+};
 
 // The one printer behind every link: its state, its paper and what it answers. Commands act on it.
 class Machine {
@@ -47,4 +62,16 @@ class Machine {
     OutputFolder output;
     Paper *paperTarget = nullptr;
     int receipts = 0;
+
+  public:
+    FaultStates faults;
+    // Set by GS a for the decoder of the link that sent it to take: the status kinds to send by themselves.
+    std::optional<int> automaticStatusAsked;
+    // The decoders sending status by themselves; told after anything that may have changed it.
+    void watchStatus(Decoder *decoder);
+    void unwatchStatus(Decoder *decoder);
+    void announceStatus();
+
+  private:
+    QList<Decoder *> statusWatchers;
 };

@@ -70,6 +70,12 @@ struct OptionSet {
         QStringLiteral("The web view: receipts, log and settings for a browser on "
                        "[ADDR:]PORT (address 127.0.0.1 unless given; port 0: any free one)."),
         QStringLiteral("[ADDR:]PORT")};
+    QCommandLineOption control{
+        QStringLiteral("control"),
+        QStringLiteral("A Unix domain socket at PATH (in a private folder) taking lines that set the status "
+                       "and the fault states: paper out|ok, near end on|off, cover open|closed, drawer "
+                       "open|closed, status online|offline|none."),
+        QStringLiteral("PATH")};
     QCommandLineOption noWindow{
         QStringLiteral("no-window"),
         QStringLiteral("Print the log on standard output instead of showing the window.")};
@@ -81,7 +87,7 @@ void setUp(QCommandLineParser &parser, const OptionSet &set) {
                        "parallel and TCP links, and answers status requests."));
     parser.addOptions({set.listen, set.maxConnections, set.idleTimeout, set.maxPendingMib, set.com, set.lpt,
                        set.out, set.paper, set.maxReceipts, set.maxReceiptMib, set.status, set.xoffAfter,
-                       set.xoffHold, set.http, set.noWindow});
+                       set.xoffHold, set.http, set.control, set.noWindow});
     parser.addHelpOption();
     parser.addVersionOption();
 }
@@ -193,6 +199,11 @@ Parsed parseOptions(const QStringList &arguments, Options *options, QString *err
             options->httpPort = quint16(port);
         else if (portOnly || !NetworkLink::parseAddress(value, &options->httpAddress, &options->httpPort))
             return bad(set.http, value);
+    }
+    if (parser.isSet(set.control)) {
+        options->controlPath = parser.value(set.control);
+        if (options->controlPath.isEmpty())
+            return bad(set.control, options->controlPath);
     }
     options->window = !parser.isSet(set.noWindow);
     return Parsed::Run;

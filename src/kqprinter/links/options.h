@@ -28,6 +28,7 @@ struct Options {
     bool http = false;
     QHostAddress httpAddress = QHostAddress::LocalHost;
     quint16 httpPort = 8080;
+    QString controlPath; // the control socket (--control); empty: none
 };
 
 // What to do after reading the command line.

@@ -62,11 +62,42 @@ void Printer::setStatus(StatusAnswer answer) {
     device.status = answer;
     note(QStringLiteral("STATUS"), QStringLiteral("status answers: %1").arg(statusWord(answer)));
     writeState();
+    device.announceStatus();
+}
+
+void Printer::setFaults(const FaultStates &faults) {
+    if (device.faults == faults)
+        return;
+    device.faults = faults;
+    note(QStringLiteral("STATUS"), QStringLiteral("fault states: %1").arg(faultsText(faults)));
+    writeState();
+    device.announceStatus();
+}
+
+QJsonObject faultsJson(const FaultStates &faults) {
+    return QJsonObject{{"paper_near_end", faults.nearEnd},
+                       {"paper_out", faults.paperOut},
+                       {"cover_open", faults.coverOpen},
+                       {"drawer_open", faults.drawerOpen}};
+}
+
+QString faultsText(const FaultStates &faults) {
+    QStringList parts;
+    if (faults.nearEnd)
+        parts << QStringLiteral("paper near end");
+    if (faults.paperOut)
+        parts << QStringLiteral("paper out");
+    if (faults.coverOpen)
+        parts << QStringLiteral("cover open");
+    if (faults.drawerOpen)
+        parts << QStringLiteral("drawer open");
+    return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
 }
 
 QByteArray Printer::stateJson() const {
     QJsonObject object = device.state.settings();
     object.insert(QStringLiteral("status"), statusWord(device.status));
+    object.insert(QStringLiteral("faults"), faultsJson(device.faults));
     object.insert(QStringLiteral("receipts"), device.receiptsCut());
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }

@@ -4,6 +4,7 @@
 #include "kqprinter/decoder/machine.h"
 #include "kqprinter/decoder/paper.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <memory>
 
@@ -22,6 +23,8 @@ class Printer : public QObject {
     // After a link fed its decoder: writes state.json when it changed and tells the watchers.
     void settle();
     void setStatus(StatusAnswer answer);
+    // Sets the fault states; links with automatic status on are told.
+    void setFaults(const FaultStates &faults);
     // Reports something that is no command (a link opened, flow control) in the log.
     void note(const QString &link, const QString &text);
 
@@ -50,3 +53,7 @@ class Printer : public QObject {
 // The word of a status answer on the command line and in state.json, and back.
 QString statusWord(StatusAnswer answer);
 bool statusFromWord(const QString &word, StatusAnswer *answer);
+
+// The fault states in state.json and their words in the log.
+QJsonObject faultsJson(const FaultStates &faults);
+QString faultsText(const FaultStates &faults);

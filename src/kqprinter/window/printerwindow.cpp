@@ -2,6 +2,7 @@
 
 #include "kqprinter/links/printer.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,6 +17,17 @@
 #include <QVBoxLayout>
 
 namespace {
+
+struct FaultBox {
+    const char *name;
+    const char *label;
+    bool FaultStates::*field;
+};
+const FaultBox faultBoxes[] = {
+    {"nearEnd", QT_TRANSLATE_NOOP("PrinterWindow", "Paper near end"), &FaultStates::nearEnd},
+    {"paperOut", QT_TRANSLATE_NOOP("PrinterWindow", "Paper out"), &FaultStates::paperOut},
+    {"coverOpen", QT_TRANSLATE_NOOP("PrinterWindow", "Cover open"), &FaultStates::coverOpen},
+    {"drawerOpen", QT_TRANSLATE_NOOP("PrinterWindow", "Drawer open"), &FaultStates::drawerOpen}};
 
 constexpr int logLines = 5000;
 constexpr int paperRefreshMs = 100;
@@ -69,10 +81,24 @@ PrinterWindow::PrinterWindow(Printer &target, QWidget *parent)
     auto *statusRow = new QHBoxLayout;
     statusRow->addWidget(new QLabel(tr("Status answer:")));
     statusRow->addWidget(status, 1);
+    auto *faultRow = new QHBoxLayout;
+    for (const FaultBox &box : faultBoxes) {
+        auto *check = new QCheckBox(tr(box.label));
+        check->setObjectName(QLatin1String(box.name));
+        connect(check, &QCheckBox::clicked, this, [this, field = box.field](bool on) {
+            FaultStates states = printer.machine().faults;
+            states.*field = on;
+            printer.setFaults(states);
+        });
+        faults << check;
+        faultRow->addWidget(check);
+    }
+    faultRow->addStretch(1);
     auto *right = new QWidget;
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addLayout(statusRow);
+    rightLayout->addLayout(faultRow);
     rightLayout->addWidget(settings);
     auto *split = new QSplitter(Qt::Horizontal);
     split->addWidget(paperArea);
@@ -120,6 +146,12 @@ void PrinterWindow::showSettings() {
     settings->resizeColumnToContents(0);
     if (status->currentData().toInt() != int(printer.machine().status))
         status->setCurrentIndex(status->findData(int(printer.machine().status)));
+    showFaults();
+}
+
+void PrinterWindow::showFaults() {
+    for (qsizetype i = 0; i < faults.size(); ++i)
+        faults[i]->setChecked(printer.machine().faults.*faultBoxes[i].field);
 }
 
 void PrinterWindow::showPaper() {

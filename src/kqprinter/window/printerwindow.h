@@ -4,6 +4,7 @@
 #include <QTimer>
 
 class Printer;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -20,6 +21,7 @@ class PrinterWindow : public QMainWindow {
   private:
     void showSettings();
     void showPaper();
+    void showFaults();
 
     Printer &printer;
     QLabel *paper;
@@ -28,4 +30,6 @@ class PrinterWindow : public QMainWindow {
     QPlainTextEdit *log;
     QComboBox *status;
     QTimer paperRefresh;
+    // The fault states, beside the status selector: paper near end, paper out, cover open, drawer open.
+    QList<QCheckBox *> faults;
 };
