@@ -122,7 +122,8 @@ const SplitRow splitRows[] = {
     // The amount holds at most 64 characters: a CR further on does not swallow the status request.
     {"LED amount longer than the display",
      QByteArray::fromHex("1B5141") + QByteArray(64, '1') + QByteArray::fromHex("1004010D"), 10,
-     Parser::defaultJobLimit, "NET   10 04 01  status request DLE EOT 1: answered 12 (on line)",
+     Parser::defaultJobLimit,
+     "NET   10 04 01  status request DLE EOT 1: answered 12 (on line, drawer closed)",
      QByteArray::fromHex("12")},
     // A read ending after 256 text bytes, the last the first half of a Chinese character.
     {"Chinese character across a read",

@@ -249,12 +249,12 @@ TEST_F(RoundTrip, StatusRequestsAreAnsweredAsConfigured) {
         const char *meaning;
     };
     const Case cases[] = {
-        {0, StatusAnswer::Online, "\x12", "status request DLE EOT 1: answered 12 (on line)"},
-        {2, StatusAnswer::Offline, "\x1A", "status request DLE EOT 1: answered 1A (off line)"},
-        {1, StatusAnswer::None, "", "status request DLE EOT 1: not answered"},
-        {3, StatusAnswer::Online, QByteArray(1, '\0'), "status request ESC v: answered 00 (on line)"},
+        {0, StatusAnswer::Online, "\x12", "status request DLE EOT 1: answered 12 (on line, drawer closed)"},
+        {2, StatusAnswer::Offline, "\x1A", "status request DLE EOT 1: answered 1A (off line, drawer closed)"},
+        {1, StatusAnswer::None, "", "status request DLE EOT 1: not answered (status: none)"},
+        {3, StatusAnswer::Online, QByteArray(1, '\0'), "status request ESC v: answered 00 (paper adequate)"},
         {3, StatusAnswer::Offline, "\x0C", "status request ESC v: answered 0C (off line)"},
-        {3, StatusAnswer::None, "", "status request ESC v: not answered"},
+        {3, StatusAnswer::None, "", "status request ESC v: not answered (status: none)"},
     };
     for (const Case &c : cases) {
         DecoderHarness printer;
