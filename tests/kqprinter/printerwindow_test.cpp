@@ -3,6 +3,7 @@
 #include "kqprinter/links/printer.h"
 #include "kqprinter/window/printerwindow.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -86,6 +87,45 @@ TEST(PrinterWindow, TheStatusSelectorChangesTheAnswer) {
     ASSERT_TRUE(state.open(QIODevice::ReadOnly));
     EXPECT_EQ(QJsonDocument::fromJson(state.readAll()).object().value("status").toString(),
               QStringLiteral("offline"));
+}
+
+// The fault check boxes set what the printer answers, and show what was set elsewhere (a drawer pulse).
+TEST(PrinterWindow, TheFaultBoxesSetTheFaultStates) {
+    QTemporaryDir out;
+    Printer printer(out.path());
+    PrinterWindow window(printer);
+    QByteArray replies;
+    auto decoder = printer.decoder("NET");
+    decoder->onReply = [&](const QByteArray &reply) { replies += reply; };
+    decoder->feed(QByteArray::fromHex("1D6102")); // automatic status of the on/off line kind
+    replies.clear();
+
+    auto *paperOut = window.findChild<QCheckBox *>("paperOut");
+    auto *nearEnd = window.findChild<QCheckBox *>("nearEnd");
+    auto *coverOpen = window.findChild<QCheckBox *>("coverOpen");
+    auto *drawerOpen = window.findChild<QCheckBox *>("drawerOpen");
+    ASSERT_TRUE(paperOut && nearEnd && coverOpen && drawerOpen);
+    paperOut->click();
+    EXPECT_TRUE(printer.machine().faults.paperOut);
+    EXPECT_EQ(replies, QByteArray::fromHex("18000F00"));
+    coverOpen->click();
+    nearEnd->click();
+    decoder->feed(QByteArray::fromHex("100402100404"));
+    EXPECT_EQ(replies, QByteArray::fromHex("18000F00 38000F00 367E"));
+
+    QFile state(QDir(out.path()).filePath("state.json"));
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        QJsonDocument::fromJson(state.readAll()).object().value("faults").toObject(),
+        (QJsonObject{
+            {"paper_near_end", true}, {"paper_out", true}, {"cover_open", true}, {"drawer_open", false}}));
+
+    EXPECT_FALSE(drawerOpen->isChecked());
+    decoder->feed(QByteArray::fromHex("1014010001"));
+    printer.settle();
+    EXPECT_TRUE(drawerOpen->isChecked());
+    drawerOpen->click();
+    EXPECT_FALSE(printer.machine().faults.drawerOpen);
 }
 
 } // namespace
