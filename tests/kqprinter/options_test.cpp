@@ -121,6 +121,17 @@ const OptionRow optionRows[] = {
      nullptr},
     {"web view on a host name", {"--http", "localhost:80"}, Parsed::Error, nullptr, "bad value for --http"},
     {"web view port too large", {"--http", "65536"}, Parsed::Error, nullptr, "bad value for --http: 65536"},
+    {"no control socket unless asked",
+     {},
+     Parsed::Run,
+     [](const Options &o) { return o.controlPath.isEmpty(); },
+     nullptr},
+    {"control socket",
+     {"--control", "/run/user/1000/kq.sock"},
+     Parsed::Run,
+     [](const Options &o) { return o.controlPath == "/run/user/1000/kq.sock"; },
+     nullptr},
+    {"control socket without a path", {"--control="}, Parsed::Error, nullptr, "bad value for --control: "},
     {"help", {"--help"}, Parsed::Help, nullptr, nullptr},
     {"short help", {"-h"}, Parsed::Help, nullptr, nullptr},
     {"version", {"--version"}, Parsed::Version, nullptr, nullptr},
@@ -147,8 +158,8 @@ TEST(OptionHelp, NamesEveryOptionAndTheProgram) {
          {"--listen <ADDR:PORT|off>", "--max-connections <N>", "--idle-timeout <SECONDS>",
           "--max-pending-mib <MIB>", "--com <N>", "--lpt <N>", "--out <DIR>", "--paper <58|80>",
           "--max-receipts <N>", "--max-receipt-mib <MIB>", "--status <online|offline|none>",
-          "--xoff-after <BYTES>", "--xoff-hold <MS>", "--http <[ADDR:]PORT>", "--no-window", "--help",
-          "--version"})
+          "--xoff-after <BYTES>", "--xoff-hold <MS>", "--http <[ADDR:]PORT>", "--control <PATH>",
+          "--no-window", "--help", "--version"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(versionText().startsWith("kqprinter 1."));
 }
