@@ -117,7 +117,13 @@ std::vector<QByteArray> printerSeeds() {
         QByteArray::fromHex("FF") + QByteArray(255, 'A') + QByteArray::fromHex("B0A10A");
     // A read ending exactly at the fuzz target's job limit of 1024 bytes.
     const QByteArray limit = QByteArray::fromHex("FF") + QByteArray(1023, 'A') + "\nBBBB";
-    return {led, chinese, limit};
+    // Automatic status on, then a drawer pulse, status requests, printer ID and real-time commands of every
+    // length.
+    const QByteArray status = QByteArray::fromHex("1D610F1014010003100402100404"
+                                                  "1D49431D72011B700019FA"
+                                                  "10140801031401060208100501101403010203040510140701"
+                                                  "1D6100");
+    return {led, chinese, limit, status};
 }
 
 } // namespace

@@ -147,11 +147,7 @@ QString cut(QByteArrayView bytes, Machine &machine) {
 
 QString drawer(QByteArrayView bytes, Machine &machine) {
     const int pin = (byteAt(bytes, 2) & 1) ? 5 : 2;
-    // The drawer springs open; it stays open until closed by hand (the window or the control socket).
-    if (!machine.faults.drawerOpen) {
-        machine.faults.drawerOpen = true;
-        machine.state.dirty = true;
-    }
+    machine.openDrawer();
     return QStringLiteral("cash drawer: pulse on pin %1, %2 ms on, %3 ms off")
         .arg(pin)
         .arg(byteAt(bytes, 3) * 2)

@@ -55,6 +55,13 @@ QString Machine::cut() {
     return file;
 }
 
+void Machine::openDrawer() {
+    if (faults.drawerOpen)
+        return;
+    faults.drawerOpen = true;
+    state.dirty = true; // state.json shows it
+}
+
 void Machine::watchStatus(Decoder *decoder) {
     if (!statusWatchers.contains(decoder))
         statusWatchers << decoder;

@@ -65,6 +65,8 @@ class Machine {
 
   public:
     FaultStates faults;
+    // A drawer pulse: the drawer springs open and stays open until closed by hand (window, control socket).
+    void openDrawer();
     // Set by GS a for the decoder of the link that sent it to take: the status kinds to send by themselves.
     std::optional<int> automaticStatusAsked;
     // The decoders sending status by themselves; told after anything that may have changed it.

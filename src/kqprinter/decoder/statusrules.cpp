@@ -155,11 +155,10 @@ struct AutomaticKind {
     const char *name;
     int masks[4];
 };
-constexpr AutomaticKind automaticKinds[] = {
-    {0x01, "drawer", {drawerHigh, 0, 0, 0}},
-    {0x02, "on/off line", {offLineBit | asbCoverOpen | 0x40, 0, 0, 0}},
-    {0x04, "errors", {0, 0xFF, 0, 0}},
-    {0x08, "roll paper", {0, 0, 0xFF, 0}}};
+constexpr AutomaticKind automaticKinds[] = {{0x01, "drawer", {drawerHigh, 0, 0, 0}},
+                                            {0x02, "on/off line", {offLineBit | asbCoverOpen, 0, 0, 0}},
+                                            {0x04, "errors", {0, 0xFF, 0, 0}},
+                                            {0x08, "roll paper", {0, 0, 0xFF, 0}}};
 
 QString automaticStatus(QByteArrayView bytes, Machine &machine) {
     const int n = byteAt(bytes, 2);
@@ -213,11 +212,7 @@ QString realtimeFunction(QByteArrayView bytes, Machine &machine) {
     const int m = byteAt(bytes, 3), t = byteAt(bytes, 4);
     if (m > 1 || t < 1 || t > 8)
         return QStringLiteral("real-time drawer pulse: bad parameters m=%1 t=%2, ignored").arg(m).arg(t);
-    // The drawer springs open; it stays open until closed by hand (the window or the control socket).
-    if (!machine.faults.drawerOpen) {
-        machine.faults.drawerOpen = true;
-        machine.state.dirty = true;
-    }
+    machine.openDrawer();
     return QStringLiteral("real-time drawer pulse: pin %1, %2 ms; drawer open").arg(m ? 5 : 2).arg(t * 100);
 }
 

@@ -21,10 +21,10 @@ class ControlSocket : public QObject {
     // Listens at the path; false with the reason in *error. The path must not exist yet, and its folder
     // must be writable by its owner alone (or sticky, like /tmp).
     bool listen(const QString &path, QString *error);
-    // Carries out one line; returns the answer, without its line end.
-    QString apply(const QString &line);
 
   private:
+    // Carries out one line; returns the answer, without its line end.
+    QString apply(const QString &line);
     void accept();
     void readLines(QLocalSocket *socket);
 
