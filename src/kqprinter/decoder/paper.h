@@ -25,6 +25,14 @@ class Paper {
     int length() const { return printedLength; }
 
     void addText(const QString &text, const PrintMode &mode);
+    // Where the next character prints, in dots from the left margin.
+    int position() const { return lineWidth; }
+    // Moves the print position within the print area; false (and nothing moves) outside it.
+    bool moveTo(int x, const PrintMode &mode);
+    // A half-width character's advance in this mode, right spacing included.
+    static int characterWidth(const PrintMode &mode);
+    // The print area's width in this mode (from the left margin to its right end or the paper's edge).
+    int areaWidth(const PrintMode &mode) const;
     // A bit image inside the line, each dot scaleX by scaleY.
     void addLineImage(const QImage &dots, int scaleX, int scaleY);
     // Prints the line buffer and feeds one line (an empty buffer feeds the line spacing alone).
@@ -51,6 +59,7 @@ class Paper {
     QHash<quint64, QImage> glyphs; // drawn characters by character and style
 
     QList<QImage> line; // rendered pieces, already scaled, one bit per dot
+    QList<int> lineAt;  // where each piece starts, in dots from the left margin
     int lineWidth = 0;
     int across;
     QList<QImage> rows; // printed strips, top to bottom, each `across` dots wide
