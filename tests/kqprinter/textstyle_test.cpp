@@ -260,13 +260,85 @@ const ModeRow modeRows[] = {
      hex("1B5C0A00"),
      {"relative print position: +10 dots"},
      [](const PrintMode &, const Paper &p) { return p.position() == 10; }},
+    {"PC437",
+     hex("1C2E 1B7400 82"),
+     {"Chinese character mode off", "character code table 0: PC437", "text: \"é\""},
+     [](const PrintMode &m, const Paper &) { return !m.chinese && m.codeTable == 0; }},
+    {"Katakana",
+     hex("1B40 1C2E 1B7401 B1DF80"),
+     {"initialize printer and display", "Chinese character mode off", "character code table 1: Katakana",
+      QStringLiteral("text: \"\uFF71\uFF9F\uFFFD\"")},
+     // One 12-dot cell each.
+     [](const PrintMode &m, const Paper &p) { return m.codeTable == 1 && p.position() == 3 * 12; }},
+    {"PC850",
+     hex("1C2E 1B7402 82D5"),
+     {"Chinese character mode off", "character code table 2: PC850", "text: \"éı\""},
+     [](const PrintMode &m, const Paper &) { return m.codeTable == 2; }},
+    {"PC860",
+     hex("1C2E 1B7403 84"),
+     {"Chinese character mode off", "character code table 3: PC860", "text: \"ã\""},
+     [](const PrintMode &m, const Paper &) { return m.codeTable == 3; }},
+    {"PC863",
+     hex("1C2E 1B7404 84"),
+     {"Chinese character mode off", "character code table 4: PC863", "text: \"Â\""},
+     [](const PrintMode &m, const Paper &) { return m.codeTable == 4; }},
+    {"PC865",
+     hex("1C2E 1B7405 9B"),
+     {"Chinese character mode off", "character code table 5: PC865", "text: \"ø\""},
+     [](const PrintMode &m, const Paper &) { return m.codeTable == 5; }},
+    {"WPC1252",
+     hex("1C2E 1B7410 80E9"),
+     {"Chinese character mode off", "character code table 16: WPC1252", "text: \"€é\""},
+     [](const PrintMode &m, const Paper &) { return m.codeTable == 16; }},
+    {"PC866",
+     hex("1C2E 1B7411 80"),
+     {"Chinese character mode off", "character code table 17: PC866", "text: \"А\""},
+     [](const PrintMode &m, const Paper &) { return m.codeTable == 17; }},
+    {"PC852",
+     hex("1C2E 1B7412 A5"),
+     {"Chinese character mode off", "character code table 18: PC852", "text: \"ą\""},
+     [](const PrintMode &m, const Paper &) { return m.codeTable == 18; }},
+    {"PC858",
+     hex("1C2E 1B7413 D5"),
+     {"Chinese character mode off", "character code table 19: PC858", "text: \"€\""},
+     [](const PrintMode &m, const Paper &) { return m.codeTable == 19; }},
+    {"ESC t unknown",
+     hex("1C2E 1B7402 1B7407 82"),
+     {"Chinese character mode off", "character code table 2: PC850",
+      "character code table 7: not on this printer, ignored", "text: \"é\""},
+     [](const PrintMode &m, const Paper &) { return m.codeTable == 2; }},
+    {"GBK",
+     hex("1B40 B2E2"),
+     {"initialize printer and display", "text: \"测\""},
+     [](const PrintMode &m, const Paper &p) { return m.chinese && p.position() == 2 * 12; }},
+    {"GBK again after a code table",
+     hex("1C2E 1B7402 1C26 B2E2"),
+     {"Chinese character mode off", "character code table 2: PC850", "Chinese character mode on",
+      "text: \"测\""},
+     [](const PrintMode &m, const Paper &) { return m.chinese && m.codeTable == 2; }},
+    {"ESC R Germany",
+     hex("1B40 1B5202") + "@[{~#",
+     {"initialize printer and display", "international character set 2: Germany", "text: \"§Ääß#\""},
+     [](const PrintMode &m, const Paper &p) { return m.characterSet == 2 && p.position() == 5 * 12; }},
+    {"ESC R U.K. with a code table",
+     hex("1C2E 1B7402 1B5203") + "#$",
+     {"Chinese character mode off", "character code table 2: PC850", "international character set 3: U.K.",
+      "text: \"£$\""},
+     [](const PrintMode &m, const Paper &) { return m.characterSet == 3; }},
+    {"ESC R unknown",
+     hex("1B5203 1B5240") + "#",
+     {"international character set 3: U.K.", "international character set 64: not on this printer, ignored",
+      "text: \"£\""},
+     [](const PrintMode &m, const Paper &) { return m.characterSet == 3; }},
     {"ESC @",
-     hex("1B40"),
-     {"initialize printer and display"},
+     hex("1C2E 1B7402 1B5202 1B40"),
+     {"Chinese character mode off", "character code table 2: PC850", "international character set 2: Germany",
+      "initialize printer and display"},
      [](const PrintMode &m, const Paper &) {
          const PrintMode start;
          return m.font == 0 && !m.reverse && !m.rotated && !m.rightSpacing && !m.leftMargin &&
-                m.areaWidth == start.areaWidth && m.tabStops == start.tabStops && !m.doubleStrike;
+                m.areaWidth == start.areaWidth && m.tabStops == start.tabStops && !m.doubleStrike &&
+                m.chinese && m.codeTable == 0 && m.characterSet == 0;
      }},
 };
 
@@ -388,6 +460,33 @@ TEST(TextStyle, EmphasisAndDoubleStrikeThickenTheSameWay) {
     EXPECT_FALSE(difference(emphasized, render("H\n")).isEmpty());
     EXPECT_TRUE(difference(render(hex("1B4701") + "H\n"), emphasized).isEmpty());
 }
+
+// A character of a code table prints as the same character sent another way, and unlike its neighbours.
+struct GlyphRow {
+    const char *name;
+    QByteArray stream, same, different;
+};
+
+class CodeTableGlyph : public ::testing::TestWithParam<GlyphRow> {};
+
+TEST_P(CodeTableGlyph, PrintsTheTablesCharacter) {
+    const GlyphRow &row = GetParam();
+    const QImage printed = render(row.stream);
+    const QString same = difference(printed, render(row.same));
+    EXPECT_TRUE(same.isEmpty()) << same.toStdString();
+    EXPECT_FALSE(difference(printed, render(row.different)).isEmpty());
+}
+
+const GlyphRow glyphRows[] = {
+    {"PC850 e acute", hex("1C2E 1B7402 820A"), hex("1C2E 1B7410 E90A"), "e\n"},
+    {"PC437 e acute", hex("1C2E 1B7400 820A"), hex("1C2E 1B7410 E90A"), hex("1C2E 1B7410 E80A")},
+    {"PC858 euro", hex("1C2E 1B7413 D50A"), hex("1C2E 1B7410 800A"), hex("1C2E 1B7402 D50A")},
+    {"PC866 Cyrillic A", hex("1C2E 1B7411 800A"), hex("1C2E 1B7411 410A"), "B\n"},
+    {"Germany section sign", hex("1B5202") + "@\n", hex("1C2E 1B7410 A70A"), "@\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(TextStyle, CodeTableGlyph, ::testing::ValuesIn(glyphRows),
+                         rowName<::testing::TestParamInfo<GlyphRow>>);
 
 TEST(TextStyle, TextCommandsDecodeAlikeHoweverSplit) {
     QByteArray stream;

@@ -1,4 +1,5 @@
 // The ESC/POS commands the printers of this line take (besides images), and the single control bytes.
+#include "codetables.h"
 #include "hexview.h"
 #include "machine.h"
 #include "paper.h"
@@ -179,8 +180,13 @@ QString colour(QByteArrayView bytes, Machine &) {
         .arg((byteAt(bytes, 2) & 1) ? QStringLiteral("red") : QStringLiteral("black"));
 }
 
-QString codeTable(QByteArrayView bytes, Machine &) {
-    return QStringLiteral("character code table %1").arg(byteAt(bytes, 2));
+QString codeTable(QByteArrayView bytes, Machine &machine) {
+    const int n = byteAt(bytes, 2);
+    const QString name = codeTableName(n);
+    if (name.isEmpty())
+        return QStringLiteral("character code table %1: not on this printer, ignored").arg(n);
+    machine.state.mode.codeTable = n;
+    return QStringLiteral("character code table %1: %2").arg(n).arg(name);
 }
 
 QString rightSpacing(QByteArrayView bytes, Machine &machine) {
@@ -355,11 +361,13 @@ QString text(const char *meaning) {
     return QLatin1String(meaning);
 }
 
-QString kanjiOn(QByteArrayView, Machine &) {
+QString kanjiOn(QByteArrayView, Machine &machine) {
+    machine.state.mode.chinese = true;
     return text("Chinese character mode on");
 }
 
-QString kanjiOff(QByteArrayView, Machine &) {
+QString kanjiOff(QByteArrayView, Machine &machine) {
+    machine.state.mode.chinese = false;
     return text("Chinese character mode off");
 }
 

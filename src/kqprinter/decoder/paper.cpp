@@ -1,5 +1,7 @@
 #include "paper.h"
 
+#include "codetables.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QTransform>
@@ -16,10 +18,6 @@ struct Cell {
 constexpr Cell fontA{12, 24};
 constexpr Cell fontB{9, 17};
 constexpr Cell fontC{8, 16};
-
-bool isWide(QChar character) {
-    return character.unicode() >= 0x1100;
-}
 
 QImage toDots(const QImage &picture) {
     return picture.convertToFormat(QImage::Format_Mono, dotColours, Qt::ThresholdDither | Qt::MonoOnly);
@@ -106,13 +104,13 @@ QImage Paper::glyph(QChar character, const PrintMode &mode) {
     const Cell cell = cellOf(mode);
     const bool bold = mode.emphasized || mode.doubleStrike;
     const quint64 key = quint64(character.unicode()) | quint64(mode.font) << 16 | quint64(bold) << 18 |
-                        quint64(mode.rotated) << 19;
+                        quint64(mode.rotated) << 19 | quint64(printsWide(character, mode)) << 20;
     const auto found = glyphs.constFind(key);
     if (found != glyphs.constEnd())
         return *found;
     if (glyphs.size() >= glyphCacheSize)
         glyphs.clear();
-    const int cellWidth = (isWide(character) ? 2 : 1) * cell.width;
+    const int cellWidth = (printsWide(character, mode) ? 2 : 1) * cell.width;
     QImage picture(cellWidth, cell.height, QImage::Format_RGB32);
     picture.fill(Qt::white);
     {

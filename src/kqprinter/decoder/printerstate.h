@@ -26,6 +26,9 @@ struct PrintMode {
     int leftMargin = 0;                      // dots
     int areaWidth = 65535;                   // dots from the left margin, cut to the paper's edge
     QList<int> tabStops = defaultTabStops(); // dots from the left margin, ascending
+    bool chinese = true;                     // FS &: bytes from 0x80 on pair up as GBK
+    int codeTable = 0;                       // ESC t, a table codeTableName() knows
+    int characterSet = 0;                    // ESC R, a set characterSetName() knows
 
     // Every eighth column of font A.
     static QList<int> defaultTabStops();

@@ -9,7 +9,7 @@ QList<Rule> controlByteRules(); // single control bytes: LF, CR, FF, CAN, ...
 QList<Rule> escposCommandRules();
 QList<Rule> imageCommandRules();
 QList<Rule> vendorCommandRules();
-QList<Rule> textStyleRules(); // rotation, print positions, tab stops
+QList<Rule> textStyleRules(); // rotation, print positions, tab stops, character sets
 
-// Text between commands, decoded as GBK: printed, and shown in the log.
+// Text between commands, decoded as the print mode says: printed, and shown in the log as printed.
 QString applyText(QByteArrayView bytes, Machine &machine);

@@ -1,4 +1,5 @@
-// Text commands beyond the print modes: turned characters, print positions and tab stops.
+// Text commands beyond the print modes: turned characters, print positions, tab stops and character sets.
+#include "codetables.h"
 #include "hexview.h"
 #include "machine.h"
 #include "paper.h"
@@ -70,7 +71,17 @@ QString tabStops(QByteArrayView bytes, Machine &machine) {
     return QStringLiteral("tab stops: columns %1 (%2 dots a column)").arg(columns.join(", ")).arg(column);
 }
 
+QString characterSet(QByteArrayView bytes, Machine &machine) {
+    const int n = byteAt(bytes, 2);
+    const QString name = characterSetName(n);
+    if (name.isEmpty())
+        return QStringLiteral("international character set %1: not on this printer, ignored").arg(n);
+    machine.state.mode.characterSet = n;
+    return QStringLiteral("international character set %1: %2").arg(n).arg(name);
+}
+
 const Rule rules[] = {
+    {"\x1B\x52", 2, 1, nullptr, 0, "international character set", characterSet},
     {"\x1B\x56", 2, 1, nullptr, 0, "90° rotation", rotation},
     {"\x1B\x24", 2, 2, nullptr, 0, "absolute print position", absolutePosition},
     {"\x1B\x5C", 2, 2, nullptr, 0, "relative print position", relativePosition},
