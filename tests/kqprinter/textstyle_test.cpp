@@ -330,6 +330,65 @@ const ModeRow modeRows[] = {
      {"international character set 3: U.K.", "international character set 64: not on this printer, ignored",
       "text: \"£\""},
      [](const PrintMode &m, const Paper &) { return m.characterSet == 3; }},
+    {"ESC L",
+     hex("1B4C"),
+     {"page mode"},
+     [](const PrintMode &m, const Paper &p) { return m.pageMode && p.pageSize() == QSize(576, 1662); }},
+    {"ESC W beyond the paper",
+     hex("1B4C 1B57 0000 0000 FFFF FFFF"),
+     {"page mode", "page area: from 0, 0, 65535 × 65535 dots"},
+     [](const PrintMode &, const Paper &p) { return p.pageSize() == QSize(576, Paper::maximumLength); }},
+    {"ESC W empty",
+     hex("1B4C 1B57 0000 0000 0000 3200"),
+     {"page mode", "page area: from 0, 0, 0 × 50 dots (empty: ignored)"},
+     [](const PrintMode &, const Paper &p) { return p.pageSize() == QSize(576, 1662); }},
+    {"ESC T top to bottom",
+     hex("1B4C 1B57 0000 0000 6400 3200 1B5433"),
+     {"page mode", "page area: from 0, 0, 100 × 50 dots", "page direction: top to bottom"},
+     [](const PrintMode &m, const Paper &p) {
+         return m.pageDirection == 3 && p.pageSize() == QSize(50, 100);
+     }},
+    {"ESC T ignored",
+     hex("1B4C 1B5404"),
+     {"page mode", "page direction: unknown value 04, ignored"},
+     [](const PrintMode &m, const Paper &) { return m.pageDirection == 0; }},
+    {"GS $ in standard mode",
+     hex("1D240500"),
+     {"absolute vertical position: 5 dots (not in page mode: ignored)"},
+     [](const PrintMode &m, const Paper &p) { return !m.pageMode && p.pagePosition() == 0; }},
+    {"GS $ outside the page",
+     hex("1B4C 1B57 0000 0000 6400 3200 1D240A00 1D243200"),
+     {"page mode", "page area: from 0, 0, 100 × 50 dots", "absolute vertical position: 10 dots",
+      "absolute vertical position: 50 dots (outside the page: ignored)"},
+     [](const PrintMode &, const Paper &p) { return p.pagePosition() == 10; }},
+    {"GS backslash up",
+     hex("1B4C 1D240A00 1D5CFBFF"),
+     {"page mode", "absolute vertical position: 10 dots", "relative vertical position: -5 dots"},
+     [](const PrintMode &, const Paper &p) { return p.pagePosition() == 5; }},
+    {"ESC S in standard mode",
+     hex("1B53"),
+     {"standard mode (already on)"},
+     [](const PrintMode &m, const Paper &) { return !m.pageMode; }},
+    {"ESC S",
+     hex("1B4C 1B53"),
+     {"page mode", "standard mode: page dropped"},
+     [](const PrintMode &m, const Paper &p) { return !m.pageMode && p.pageSize().isEmpty(); }},
+    {"FF in page mode",
+     hex("1B4C 0C"),
+     {"page mode", "print page, back to standard mode"},
+     [](const PrintMode &m, const Paper &p) { return !m.pageMode && p.length() == 1662; }},
+    {"CAN in page mode",
+     hex("1B4C 18"),
+     {"page mode", "cancel page data"},
+     [](const PrintMode &m, const Paper &) { return m.pageMode; }},
+    {"ESC FF in standard mode",
+     hex("1B0C"),
+     {"print page: not in page mode, ignored"},
+     [](const PrintMode &m, const Paper &p) { return !m.pageMode && p.length() == 0; }},
+    {"ESC FF",
+     hex("1B4C 1B0C"),
+     {"page mode", "print page"},
+     [](const PrintMode &m, const Paper &p) { return m.pageMode && p.length() == 1662; }},
     {"ESC @",
      hex("1C2E 1B7402 1B5202 1B40"),
      {"Chinese character mode off", "character code table 2: PC850", "international character set 2: Germany",
@@ -364,6 +423,11 @@ QImage block(int x, int y, int width, int height, int paperHeight = 30) {
     QImage image = paper(paperHeight);
     fill(image, x, y, width, height);
     return image;
+}
+
+// Page mode on a page of 100 × 50 dots at the paper's left edge, the commands, and white-on-black text.
+QByteArray page(const char *commands) {
+    return hex("1B4C 1B57 0000 0000 6400 3200") + hex(commands) + hex("1D4201");
 }
 
 const PaperRow paperRows[] = {
@@ -450,6 +514,32 @@ const PaperRow paperRows[] = {
      }},
     {"the paper cuts the area", hex("1D4C3402") + "HHH\n", [] { return hAt({564}); }},
     {"line spacing", hex("1B3340") + "H\n", [] { return hAt({0}, 64); }},
+    {"page left to right", page("") + " \x0C", [] { return block(0, 0, 12, 24, 50); }},
+    {"page bottom to top", page("1B5401") + " \x0C", [] { return block(0, 38, 24, 12, 50); }},
+    {"page right to left", page("1B5402") + " \x0C", [] { return block(88, 26, 12, 24, 50); }},
+    {"page top to bottom", page("1B5403") + " \x0C", [] { return block(76, 0, 24, 12, 50); }},
+    {"page area across", hex("1B4C 1B57 2800 0000 6400 3200 1D4201") + " \x0C",
+     [] { return block(40, 0, 12, 24, 50); }},
+    {"page vertical position", page("1D240A00") + " \x0C", [] { return block(0, 10, 12, 24, 50); }},
+    {"page vertical position relative", page("1D240A00 1D5C0500") + " \x0C",
+     [] { return block(0, 15, 12, 24, 50); }},
+    {"page horizontal position", page("1B241E00") + " \x0C", [] { return block(30, 0, 12, 24, 50); }},
+    {"page lines", page("") + " \n \x0C",
+     [] {
+         QImage image = block(0, 0, 12, 24, 50);
+         fill(image, 0, 30, 12, 20); // the second line's cell, cut at the page's foot
+         return image;
+     }},
+    {"page cancelled", page("") + " \x18\x0C", [] { return paper(50); }},
+    {"page dropped", page("") + " " + hex("1B53") + " \n", [] { return block(0, 0, 12, 24); }},
+    {"page printed, page mode kept", page("") + " " + hex("1B0C") + " \x0C",
+     [] {
+         QImage image = block(0, 0, 12, 24, 100);
+         fill(image, 0, 50, 12, 24);
+         return image;
+     }},
+    {"page left by ESC @", page("") + " " + hex("1B40 1D4201") + " \n", [] { return block(0, 0, 12, 24); }},
+
 };
 
 INSTANTIATE_TEST_SUITE_P(TextStyle, TextOnPaper, ::testing::ValuesIn(paperRows),

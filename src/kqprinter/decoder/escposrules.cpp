@@ -51,6 +51,8 @@ void setLed(Machine &machine, const QString &field, const QString &value) {
 }
 
 QString initialize(QByteArrayView, Machine &machine) {
+    if (Paper *paper = paperOf(machine); paper && machine.state.mode.pageMode)
+        paper->endPage();
     machine.state.mode = PrintMode();
     machine.state.set(QStringLiteral("led"), PrinterState::startSettings().value(QStringLiteral("led")));
     return QStringLiteral("initialize printer and display");
@@ -225,11 +227,15 @@ QString ledText(QByteArrayView bytes, Machine &machine) {
 }
 
 QString ledClear(QByteArrayView, Machine &machine) {
+    if (machine.state.mode.pageMode)
+        return printPageAndLeave(machine);
     setLed(machine, QStringLiteral("text"), QString());
     return QStringLiteral("LED display: clear screen");
 }
 
 QString ledClearLine(QByteArrayView, Machine &machine) {
+    if (machine.state.mode.pageMode)
+        return cancelPageData(machine);
     setLed(machine, QStringLiteral("text"), QString());
     return QStringLiteral("LED display: clear cursor line");
 }

@@ -135,6 +135,8 @@ int Paper::characterWidth(const PrintMode &mode) {
 }
 
 int Paper::areaWidth(const PrintMode &mode) const {
+    if (mode.pageMode && !page.isNull())
+        return page.width();
     return qBound(0, qMin(mode.areaWidth, across - mode.leftMargin), across);
 }
 
@@ -193,6 +195,10 @@ void Paper::addLineImage(const QImage &dots, int scaleX, int scaleY) {
 }
 
 void Paper::printLine(const PrintMode &mode) {
+    if (mode.pageMode && !page.isNull()) {
+        printLineOnPage(mode);
+        return;
+    }
     int height = 0, used = 0;
     for (qsizetype i = 0; i < line.size(); ++i) {
         height = qMax(height, line[i].height());
@@ -215,6 +221,13 @@ void Paper::printLine(const PrintMode &mode) {
 }
 
 void Paper::feed(int dots, const PrintMode &mode) {
+    if (mode.pageMode && !page.isNull()) {
+        if (!line.isEmpty())
+            printLineOnPage(mode);
+        lineWidth = 0;
+        pageY = qMin(pageY + dots, page.height());
+        return;
+    }
     if (!line.isEmpty())
         printLine(mode);
     lineWidth = 0;
@@ -263,4 +276,78 @@ QImage Paper::cut(const PrintMode &mode) {
     rows.clear();
     printedLength = 0;
     return receipt;
+}
+
+void Paper::startPage(const PrintMode &mode) {
+    // The area within the paper, and no longer than a receipt may be.
+    const QRect area = mode.pageArea.intersected(QRect(0, 0, across, maximumLength));
+    line.clear();
+    lineAt.clear();
+    lineWidth = 0;
+    pageY = 0;
+    if (area.isEmpty()) {
+        page = QImage();
+        return;
+    }
+    const bool across90 = mode.pageDirection == 1 || mode.pageDirection == 3;
+    page = blankStrip(across90 ? area.height() : area.width(), across90 ? area.width() : area.height());
+}
+
+void Paper::printLineOnPage(const PrintMode &mode) {
+    int height = 0;
+    for (const QImage &piece : std::as_const(line))
+        height = qMax(height, piece.height());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QImage &piece = line[i];
+        const int top = pageY + height - piece.height();
+        for (int y = 0; y < piece.height() && top + y < page.height(); ++y)
+            for (int x = 0; x < piece.width() && lineAt[i] + x < page.width(); ++x)
+                if (piece.pixelIndex(x, y))
+                    page.setPixel(lineAt[i] + x, top + y, 1);
+    }
+    line.clear();
+    lineAt.clear();
+    lineWidth = 0;
+    pageY = qMin(pageY + qMax(height, mode.lineSpacing), page.height());
+}
+
+void Paper::printPage(const PrintMode &mode) {
+    if (page.isNull())
+        return;
+    if (!line.isEmpty())
+        printLineOnPage(mode);
+    // The text ran in the page's direction: turn the page so that it runs so on the paper.
+    static const int turns[] = {0, 270, 180, 90};
+    const QImage turned = monoDots(
+        mode.pageDirection ? page.transformed(QTransform().rotate(turns[mode.pageDirection & 3])) : page);
+    const QRect area = mode.pageArea.intersected(QRect(0, 0, across, maximumLength));
+    QImage strip = blankStrip(across, qMin(turned.height(), room()));
+    if (!strip.isNull())
+        drawDots(strip, turned, area.x(), 0);
+    appendStrip(strip, mode);
+    startPage(mode);
+}
+
+void Paper::clearPage() {
+    if (!page.isNull())
+        page.fill(0);
+    line.clear();
+    lineAt.clear();
+    lineWidth = 0;
+    pageY = 0;
+}
+
+void Paper::endPage() {
+    page = QImage();
+    line.clear();
+    lineAt.clear();
+    lineWidth = 0;
+    pageY = 0;
+}
+
+bool Paper::moveDown(int y) {
+    if (page.isNull() || y < 0 || y >= page.height())
+        return false;
+    pageY = y;
+    return true;
 }

@@ -41,6 +41,20 @@ class Paper {
     void feed(int dots, const PrintMode &mode);
     // Prints the line buffer, then a picture, each dot scaleX by scaleY, placed by the alignment.
     void printImage(const QImage &dots, int scaleX, int scaleY, const PrintMode &mode);
+    // Page mode: text gathers on a page of the mode's print area, in its direction, until printPage().
+    void startPage(const PrintMode &mode);
+    // Prints the page at its place across the paper, as high as its area, and starts it afresh.
+    void printPage(const PrintMode &mode);
+    // Drops the page's contents and brings the print position back to its start.
+    void clearPage();
+    // Leaves page mode, dropping the page.
+    void endPage();
+    // The vertical print position on the page, in dots from its top; false (and nothing moves) outside it.
+    bool moveDown(int y);
+    int pagePosition() const { return pageY; }
+    // The page's size, in dots, as its area was cut to the paper.
+    QSize pageSize() const { return page.size(); }
+
     // The receipt since the last cut, the line buffer printed in this mode; starts a new one.
     QImage cut(const PrintMode &mode);
     // What has printed since the last cut (without the line buffer).
@@ -60,6 +74,10 @@ class Paper {
 
     QList<QImage> line; // rendered pieces, already scaled, one bit per dot
     QList<int> lineAt;  // where each piece starts, in dots from the left margin
+    QImage page;        // page mode's page, as the text runs (turned to its direction when printed)
+    int pageY = 0;      // top of the next line on the page
+    // Puts the line buffer onto the page and moves down by the line.
+    void printLineOnPage(const PrintMode &mode);
     int lineWidth = 0;
     int across;
     QList<QImage> rows; // printed strips, top to bottom, each `across` dots wide

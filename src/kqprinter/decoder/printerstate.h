@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QRect>
 #include <QSet>
 #include <QString>
 
@@ -29,6 +30,9 @@ struct PrintMode {
     bool chinese = true;                     // FS &: bytes from 0x80 on pair up as GBK
     int codeTable = 0;                       // ESC t, a table codeTableName() knows
     int characterSet = 0;                    // ESC R, a set characterSetName() knows
+    bool pageMode = false;
+    int pageDirection = 0; // ESC T: 0 left to right, 1 bottom to top, 2 right to left, 3 top to bottom
+    QRect pageArea = QRect(0, 0, 65535, 1662); // ESC W, dots; cut to the paper's width and length
 
     // Every eighth column of font A.
     static QList<int> defaultTabStops();
