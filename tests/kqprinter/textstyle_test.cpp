@@ -346,7 +346,7 @@ const ModeRow modeRows[] = {
      hex("1B4C 1B57 0000 0000 6400 3200 1B5433"),
      {"page mode", "page area: from 0, 0, 100 × 50 dots", "page direction: top to bottom"},
      [](const PrintMode &m, const Paper &p) {
-         return m.pageDirection == 3 && p.pageSize() == QSize(50, 100);
+         return m.pageDirection == 3 && p.pageSize() == QSize(100, 50) && p.pageRun(m) == QSize(50, 100);
      }},
     {"ESC T ignored",
      hex("1B4C 1B5404"),
@@ -528,6 +528,12 @@ const PaperRow paperRows[] = {
      [] {
          QImage image = block(0, 0, 12, 24, 50);
          fill(image, 0, 30, 12, 20); // the second line's cell, cut at the page's foot
+         return image;
+     }},
+    {"page turned keeps what it holds", page("") + " " + hex("1B5403") + " \x0C",
+     [] {
+         QImage image = block(0, 0, 12, 24, 50);
+         fill(image, 76, 0, 24, 12);
          return image;
      }},
     {"page cancelled", page("") + " \x18\x0C", [] { return paper(50); }},

@@ -32,7 +32,7 @@ QString standardMode(QByteArrayView, Machine &machine) {
     return QStringLiteral("standard mode: page dropped");
 }
 
-// A new area or direction lays the page out afresh.
+// A new area starts the page afresh.
 void restartPage(Machine &machine) {
     if (Paper *paper = machine.paper(); paper && machine.state.mode.pageMode)
         paper->startPage(machine.state.mode);
@@ -59,8 +59,9 @@ QString pageDirection(QByteArrayView bytes, Machine &machine) {
         n -= '0';
     if (n < 0 || n > 3)
         return QStringLiteral("page direction: unknown value %1, ignored").arg(hexByte(byteAt(bytes, 2)));
+    if (Paper *paper = machine.paper(); paper && machine.state.mode.pageMode)
+        paper->turnPage(machine.state.mode);
     machine.state.mode.pageDirection = n;
-    restartPage(machine);
     return QStringLiteral("page direction: %1").arg(QLatin1String(names[n]));
 }
 
@@ -68,7 +69,7 @@ QString placedDown(Machine &machine, int y, const QString &meaning) {
     if (!machine.state.mode.pageMode)
         return meaning + QStringLiteral(" (not in page mode: ignored)");
     Paper *paper = machine.paper();
-    if (paper && !paper->moveDown(y))
+    if (paper && !paper->moveDown(y, machine.state.mode))
         return meaning + QStringLiteral(" (outside the page: ignored)");
     return meaning;
 }

@@ -136,7 +136,7 @@ int Paper::characterWidth(const PrintMode &mode) {
 
 int Paper::areaWidth(const PrintMode &mode) const {
     if (mode.pageMode && !page.isNull())
-        return page.width();
+        return pageRun(mode).width();
     return qBound(0, qMin(mode.areaWidth, across - mode.leftMargin), across);
 }
 
@@ -225,7 +225,7 @@ void Paper::feed(int dots, const PrintMode &mode) {
         if (!line.isEmpty())
             printLineOnPage(mode);
         lineWidth = 0;
-        pageY = qMin(pageY + dots, page.height());
+        pageY = qMin(pageY + dots, pageRun(mode).height());
         return;
     }
     if (!line.isEmpty())
@@ -278,6 +278,10 @@ QImage Paper::cut(const PrintMode &mode) {
     return receipt;
 }
 
+QSize Paper::pageRun(const PrintMode &mode) const {
+    return mode.pageDirection & 1 ? page.size().transposed() : page.size();
+}
+
 void Paper::startPage(const PrintMode &mode) {
     // The area within the paper, and no longer than a receipt may be.
     const QRect area = mode.pageArea.intersected(QRect(0, 0, across, maximumLength));
@@ -285,30 +289,46 @@ void Paper::startPage(const PrintMode &mode) {
     lineAt.clear();
     lineWidth = 0;
     pageY = 0;
-    if (area.isEmpty()) {
-        page = QImage();
-        return;
-    }
-    const bool across90 = mode.pageDirection == 1 || mode.pageDirection == 3;
-    page = blankStrip(across90 ? area.height() : area.width(), across90 ? area.width() : area.height());
+    page = area.isEmpty() ? QImage() : blankStrip(area.width(), area.height());
+}
+
+void Paper::turnPage(const PrintMode &mode) {
+    if (!line.isEmpty())
+        printLineOnPage(mode);
+    lineWidth = 0;
+    pageY = 0;
 }
 
 void Paper::printLineOnPage(const PrintMode &mode) {
-    int height = 0;
+    // Dots along the run (x) and down it (y) land on the page as its direction turns them.
+    const int width = page.width(), height = page.height();
+    const auto place = [&](int x, int y) {
+        switch (mode.pageDirection) {
+        case 1:
+            return QPoint(y, height - 1 - x);
+        case 2:
+            return QPoint(width - 1 - x, height - 1 - y);
+        case 3:
+            return QPoint(width - 1 - y, x);
+        }
+        return QPoint(x, y);
+    };
+    const QSize run = pageRun(mode);
+    int lineHeight = 0;
     for (const QImage &piece : std::as_const(line))
-        height = qMax(height, piece.height());
+        lineHeight = qMax(lineHeight, piece.height());
     for (qsizetype i = 0; i < line.size(); ++i) {
         const QImage &piece = line[i];
-        const int top = pageY + height - piece.height();
-        for (int y = 0; y < piece.height() && top + y < page.height(); ++y)
-            for (int x = 0; x < piece.width() && lineAt[i] + x < page.width(); ++x)
+        const int top = pageY + lineHeight - piece.height();
+        for (int y = 0; y < piece.height() && top + y < run.height(); ++y)
+            for (int x = 0; x < piece.width() && lineAt[i] + x < run.width(); ++x)
                 if (piece.pixelIndex(x, y))
-                    page.setPixel(lineAt[i] + x, top + y, 1);
+                    page.setPixel(place(lineAt[i] + x, top + y), 1);
     }
     line.clear();
     lineAt.clear();
     lineWidth = 0;
-    pageY = qMin(pageY + qMax(height, mode.lineSpacing), page.height());
+    pageY = qMin(pageY + qMax(lineHeight, mode.lineSpacing), run.height());
 }
 
 void Paper::printPage(const PrintMode &mode) {
@@ -316,14 +336,10 @@ void Paper::printPage(const PrintMode &mode) {
         return;
     if (!line.isEmpty())
         printLineOnPage(mode);
-    // The text ran in the page's direction: turn the page so that it runs so on the paper.
-    static const int turns[] = {0, 270, 180, 90};
-    const QImage turned = monoDots(
-        mode.pageDirection ? page.transformed(QTransform().rotate(turns[mode.pageDirection & 3])) : page);
     const QRect area = mode.pageArea.intersected(QRect(0, 0, across, maximumLength));
-    QImage strip = blankStrip(across, qMin(turned.height(), room()));
+    QImage strip = blankStrip(across, qMin(page.height(), room()));
     if (!strip.isNull())
-        drawDots(strip, turned, area.x(), 0);
+        drawDots(strip, page, area.x(), 0);
     appendStrip(strip, mode);
     startPage(mode);
 }
@@ -345,8 +361,8 @@ void Paper::endPage() {
     pageY = 0;
 }
 
-bool Paper::moveDown(int y) {
-    if (page.isNull() || y < 0 || y >= page.height())
+bool Paper::moveDown(int y, const PrintMode &mode) {
+    if (page.isNull() || y < 0 || y >= pageRun(mode).height())
         return false;
     pageY = y;
     return true;

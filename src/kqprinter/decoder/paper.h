@@ -43,6 +43,8 @@ class Paper {
     void printImage(const QImage &dots, int scaleX, int scaleY, const PrintMode &mode);
     // Page mode: text gathers on a page of the mode's print area, in its direction, until printPage().
     void startPage(const PrintMode &mode);
+    // Before a new direction: the line goes onto the page as it ran, the print position back to the start.
+    void turnPage(const PrintMode &mode);
     // Prints the page at its place across the paper, as high as its area, and starts it afresh.
     void printPage(const PrintMode &mode);
     // Drops the page's contents and brings the print position back to its start.
@@ -50,10 +52,12 @@ class Paper {
     // Leaves page mode, dropping the page.
     void endPage();
     // The vertical print position on the page, in dots from its top; false (and nothing moves) outside it.
-    bool moveDown(int y);
+    bool moveDown(int y, const PrintMode &mode);
     int pagePosition() const { return pageY; }
     // The page's size, in dots, as its area was cut to the paper.
     QSize pageSize() const { return page.size(); }
+    // The page as the text runs on it: across the run, and down it.
+    QSize pageRun(const PrintMode &mode) const;
 
     // The receipt since the last cut, the line buffer printed in this mode; starts a new one.
     QImage cut(const PrintMode &mode);
@@ -74,7 +78,7 @@ class Paper {
 
     QList<QImage> line; // rendered pieces, already scaled, one bit per dot
     QList<int> lineAt;  // where each piece starts, in dots from the left margin
-    QImage page;        // page mode's page, as the text runs (turned to its direction when printed)
+    QImage page;        // page mode's page, as it prints
     int pageY = 0;      // top of the next line on the page
     // Puts the line buffer onto the page and moves down by the line.
     void printLineOnPage(const PrintMode &mode);
