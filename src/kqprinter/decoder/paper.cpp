@@ -19,6 +19,10 @@ constexpr Cell fontA{12, 24};
 constexpr Cell fontB{9, 17};
 constexpr Cell fontC{8, 16};
 
+Cell cellOf(const PrintMode &mode) {
+    return mode.font == 2 ? fontC : mode.font == 1 ? fontB : fontA;
+}
+
 QImage toDots(const QImage &picture) {
     return picture.convertToFormat(QImage::Format_Mono, dotColours, Qt::ThresholdDither | Qt::MonoOnly);
 }
@@ -88,14 +92,6 @@ void drawDots(QImage &strip, const QImage &dots, int x, int y) {
                 out[index + 1] |= uchar(byte << (8 - shift));
         }
     }
-}
-
-} // namespace
-
-namespace {
-
-Cell cellOf(const PrintMode &mode) {
-    return mode.font == 2 ? fontC : mode.font == 1 ? fontB : fontA;
 }
 
 } // namespace
