@@ -123,7 +123,15 @@ std::vector<QByteArray> printerSeeds() {
                                                   "1D49431D72011B700019FA"
                                                   "10140801031401060208100501101403010203040510140701"
                                                   "1D6100");
-    return {led, chinese, limit, status};
+    // Text styles, tab stops running to 32 columns, a code table and a page turned top to bottom.
+    const QByteArray styles =
+        QByteArray::fromHex("1D2177 1D4201 1B5601 1B2007 1D4C0A00 1D575000 1B6101") + "Hi\t" +
+        QByteArray::fromHex("1B44 0102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F2021") +
+        QByteArray::fromHex("1C2E 1B7402 82 1B5202 40 1C26 B0A1 0A");
+    const QByteArray page =
+        QByteArray::fromHex("1B4C 1B57 0A00 1400 6400 3200 1B5433 1D240A00 1D5CFBFF 1B241E00") + "Hi\n" +
+        QByteArray::fromHex("1B0C 18 0C 1B4C 1B57 00000000 FFFFFFFF 1B53");
+    return {led, chinese, limit, status, styles, page};
 }
 
 } // namespace

@@ -128,6 +128,33 @@ TEST_F(Program, ReceiptsAreAsWideAsThePaperChosen) {
     }
 }
 
+TEST_F(Program, PosReceiptWithCodeTableAndPagePrintsOverTcp) {
+    PrinterProcess printer;
+    ASSERT_TRUE(printer.start({"--listen", "127.0.0.1:0", "--out", out.path()}));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, printer.port());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    // An é in PC850, then a page of 100 × 50 dots running top to bottom with one white-on-black cell, and a
+    // full cut.
+    socket.write(
+        QByteArray::fromHex("1C2E 1B7402 82 0A 1B4C 1B57 0000 0000 6400 3200 1B5403 1D4201 20 0C 1D5600"));
+    ASSERT_TRUE(printer.waitForLineContaining("full cut (receipt-001.png)"));
+    EXPECT_TRUE(printer.waitForLineContaining(QStringLiteral("NET   82  text: \"é\"")));
+    EXPECT_TRUE(printer.waitForLineContaining("NET   1B 54 03  page direction: top to bottom"));
+    EXPECT_TRUE(printer.waitForLineContaining("NET   0C  print page, back to standard mode"));
+    const QImage receipt(QDir(out.path()).filePath("receipt-001.png"));
+    ASSERT_EQ(receipt.size(), QSize(576, 30 + 50));
+    int ink = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 12; ++x)
+            ink += qGray(receipt.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 10); // the é
+    // The page: its cell turned, at the top right of the page.
+    for (int y = 30; y < 80; ++y)
+        for (int x = 0; x < 576; ++x)
+            ASSERT_EQ(qGray(receipt.pixel(x, y)) < 128, x >= 76 && x < 100 && y < 30 + 12) << x << "," << y;
+}
+
 TEST_F(Program, ExitRemovesExactlyItsOwnLinks) {
     for (int signal : {SIGTERM, SIGINT}) {
         PrinterProcess printer;

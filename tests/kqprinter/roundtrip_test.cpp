@@ -340,10 +340,12 @@ TEST_F(RoundTrip, ImpactTestReadsAsItsLadder) {
                            "initialize printer and display"}));
 }
 
-TEST_F(RoundTrip, CodePagePrintShowsTheUpperHalfAsGbkAndCuts) {
+TEST_F(RoundTrip, CodePagePrintShowsTheUpperHalfInTheCodeTableAndCuts) {
     DecoderHarness printer;
     const QStringList meanings = printer.job(codePagePrintCommand());
     EXPECT_EQ(meanings.filter("unknown").size(), 0);
+    // Out of Chinese character mode the bytes from 0x80 on are PC437's, 0x80 the first.
+    EXPECT_FALSE(meanings.filter(QStringLiteral("text: \"Ç")).isEmpty()) << meanings.join('\n').toStdString();
     EXPECT_EQ(meanings.first(3), (QStringList{"initialize printer and display", "Chinese character mode off",
                                               "print mode: normal"}));
     EXPECT_EQ(meanings.last(3),

@@ -1,4 +1,5 @@
 // The ESC/POS commands the printers of this line take (besides images), and the single control bytes.
+#include "codetables.h"
 #include "hexview.h"
 #include "machine.h"
 #include "paper.h"
@@ -10,6 +11,19 @@ namespace {
 
 QString onOff(int value) {
     return (value & 1) ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+// The parameter of the commands that take 0 to n or the digits '0' to 'n' alike; -1 for any other.
+int choice(int n, int last) {
+    if (n <= last)
+        return n;
+    if (n >= '0' && n <= '0' + last)
+        return n - '0';
+    return -1;
+}
+
+QString ignored(const char *command, int n) {
+    return QStringLiteral("%1: unknown value %2, ignored").arg(QLatin1String(command), hexByte(n));
 }
 
 Paper *paperOf(Machine &machine) {
@@ -37,6 +51,8 @@ void setLed(Machine &machine, const QString &field, const QString &value) {
 }
 
 QString initialize(QByteArrayView, Machine &machine) {
+    if (Paper *paper = paperOf(machine); paper && machine.state.mode.pageMode)
+        paper->endPage();
     machine.state.mode = PrintMode();
     machine.state.set(QStringLiteral("led"), PrinterState::startSettings().value(QStringLiteral("led")));
     return QStringLiteral("initialize printer and display");
@@ -45,11 +61,11 @@ QString initialize(QByteArrayView, Machine &machine) {
 QString printMode(QByteArrayView bytes, Machine &machine) {
     const int n = byteAt(bytes, 2);
     PrintMode &mode = machine.state.mode;
-    mode.smallFont = n & 0x01;
+    mode.font = n & 0x01;
     mode.emphasized = n & 0x08;
-    mode.doubleHeight = n & 0x10;
-    mode.doubleWidth = n & 0x20;
-    mode.underline = n & 0x80;
+    mode.heightMultiple = (n & 0x10) ? 2 : 1;
+    mode.widthMultiple = (n & 0x20) ? 2 : 1;
+    mode.underline = (n & 0x80) ? 1 : 0;
     QStringList parts;
     const std::pair<int, const char *> bits[] = {{0x01, "font B"},
                                                  {0x08, "emphasized"},
@@ -79,9 +95,11 @@ QString direction(QByteArrayView bytes, Machine &) {
 }
 
 QString alignment(QByteArrayView bytes, Machine &machine) {
-    static const char *const names[] = {"left", "centre", "right", "right"};
-    const int n = byteAt(bytes, 2) & 3;
-    machine.state.mode.alignment = n == 3 ? 2 : n;
+    static const char *const names[] = {"left", "centre", "right"};
+    const int n = choice(byteAt(bytes, 2), 2);
+    if (n < 0)
+        return ignored("alignment", byteAt(bytes, 2));
+    machine.state.mode.alignment = n;
     return QStringLiteral("alignment: %1").arg(QLatin1String(names[n]));
 }
 
@@ -96,14 +114,20 @@ QString emphasized(QByteArrayView bytes, Machine &machine) {
 }
 
 QString underline(QByteArrayView bytes, Machine &machine) {
-    machine.state.mode.underline = byteAt(bytes, 2) & 3;
-    return QStringLiteral("underline: %1")
-        .arg(byteAt(bytes, 2) & 3 ? QStringLiteral("on") : QStringLiteral("off"));
+    const int n = choice(byteAt(bytes, 2), 2);
+    if (n < 0)
+        return ignored("underline", byteAt(bytes, 2));
+    machine.state.mode.underline = n;
+    return n ? QStringLiteral("underline: on, %1 dot%2").arg(n).arg(n == 1 ? "" : "s")
+             : QStringLiteral("underline: off");
 }
 
 QString font(QByteArrayView bytes, Machine &machine) {
-    machine.state.mode.smallFont = byteAt(bytes, 2) & 1;
-    return QStringLiteral("font: %1").arg((byteAt(bytes, 2) & 1) ? QStringLiteral("B") : QStringLiteral("A"));
+    const int n = choice(byteAt(bytes, 2), 2);
+    if (n < 0)
+        return ignored("font", byteAt(bytes, 2));
+    machine.state.mode.font = n;
+    return QStringLiteral("font: %1").arg(QChar(u'A' + n));
 }
 
 QString feedLines(QByteArrayView bytes, Machine &machine) {
@@ -159,11 +183,17 @@ QString colour(QByteArrayView bytes, Machine &) {
         .arg((byteAt(bytes, 2) & 1) ? QStringLiteral("red") : QStringLiteral("black"));
 }
 
-QString codeTable(QByteArrayView bytes, Machine &) {
-    return QStringLiteral("character code table %1").arg(byteAt(bytes, 2));
+QString codeTable(QByteArrayView bytes, Machine &machine) {
+    const int n = byteAt(bytes, 2);
+    const QString name = codeTableName(n);
+    if (name.isEmpty())
+        return QStringLiteral("character code table %1: not on this printer, ignored").arg(n);
+    machine.state.mode.codeTable = n;
+    return QStringLiteral("character code table %1: %2").arg(n).arg(name);
 }
 
-QString rightSpacing(QByteArrayView bytes, Machine &) {
+QString rightSpacing(QByteArrayView bytes, Machine &machine) {
+    machine.state.mode.rightSpacing = byteAt(bytes, 2);
     return QStringLiteral("character right spacing: %1 dots").arg(byteAt(bytes, 2));
 }
 
@@ -198,11 +228,15 @@ QString ledText(QByteArrayView bytes, Machine &machine) {
 }
 
 QString ledClear(QByteArrayView, Machine &machine) {
+    if (machine.state.mode.pageMode)
+        return printPageAndLeave(machine);
     setLed(machine, QStringLiteral("text"), QString());
     return QStringLiteral("LED display: clear screen");
 }
 
 QString ledClearLine(QByteArrayView, Machine &machine) {
+    if (machine.state.mode.pageMode)
+        return cancelPageData(machine);
     setLed(machine, QStringLiteral("text"), QString());
     return QStringLiteral("LED display: clear cursor line");
 }
@@ -235,20 +269,25 @@ QString kanjiSpacing(QByteArrayView bytes, Machine &) {
 
 QString characterSize(QByteArrayView bytes, Machine &machine) {
     const int n = byteAt(bytes, 2);
-    machine.state.mode.doubleWidth = (n >> 4) > 0;
-    machine.state.mode.doubleHeight = (n & 15) > 0;
+    if (n & 0x88)
+        return ignored("character size", n);
+    machine.state.mode.widthMultiple = (n >> 4) + 1;
+    machine.state.mode.heightMultiple = (n & 15) + 1;
     return QStringLiteral("character size: %1 × %2").arg((n >> 4) + 1).arg((n & 15) + 1);
 }
 
-QString leftMargin(QByteArrayView bytes, Machine &) {
+QString leftMargin(QByteArrayView bytes, Machine &machine) {
+    machine.state.mode.leftMargin = wordAt(bytes, 2);
     return QStringLiteral("left margin: %1 dots").arg(wordAt(bytes, 2));
 }
 
-QString areaWidth(QByteArrayView bytes, Machine &) {
+QString areaWidth(QByteArrayView bytes, Machine &machine) {
+    machine.state.mode.areaWidth = wordAt(bytes, 2);
     return QStringLiteral("print area width: %1 dots").arg(wordAt(bytes, 2));
 }
 
-QString reverse(QByteArrayView bytes, Machine &) {
+QString reverse(QByteArrayView bytes, Machine &machine) {
+    machine.state.mode.reverse = byteAt(bytes, 2) & 1;
     return QStringLiteral("white/black reverse: %1").arg(onOff(byteAt(bytes, 2)));
 }
 
@@ -289,7 +328,14 @@ QString ignoredByte(QByteArrayView bytes, Machine &) {
         .arg(byteAt(bytes, 0) ? QStringLiteral("control byte") : QStringLiteral("NUL"));
 }
 
-QString tab(QByteArrayView, Machine &) {
+QString tab(QByteArrayView, Machine &machine) {
+    // To the next stop within the print area; with none left the tab does nothing.
+    if (Paper *paper = paperOf(machine))
+        for (const int stop : std::as_const(machine.state.mode.tabStops))
+            if (stop > paper->position()) {
+                paper->moveTo(stop, machine.state.mode);
+                break;
+            }
     return QStringLiteral("horizontal tab");
 }
 
@@ -297,15 +343,18 @@ QString text(const char *meaning) {
     return QLatin1String(meaning);
 }
 
-QString kanjiOn(QByteArrayView, Machine &) {
+QString kanjiOn(QByteArrayView, Machine &machine) {
+    machine.state.mode.chinese = true;
     return text("Chinese character mode on");
 }
 
-QString kanjiOff(QByteArrayView, Machine &) {
+QString kanjiOff(QByteArrayView, Machine &machine) {
+    machine.state.mode.chinese = false;
     return text("Chinese character mode off");
 }
 
-QString doubleStrike(QByteArrayView bytes, Machine &) {
+QString doubleStrike(QByteArrayView bytes, Machine &machine) {
+    machine.state.mode.doubleStrike = byteAt(bytes, 2) & 1;
     return QStringLiteral("double-strike: %1").arg(onOff(byteAt(bytes, 2)));
 }
 

@@ -1,7 +1,10 @@
 #include "paper.h"
 
+#include "codetables.h"
+
 #include <QFont>
 #include <QPainter>
+#include <QTransform>
 #include <cstring>
 
 namespace {
@@ -14,9 +17,10 @@ struct Cell {
 };
 constexpr Cell fontA{12, 24};
 constexpr Cell fontB{9, 17};
+constexpr Cell fontC{8, 16};
 
-bool isWide(QChar character) {
-    return character.unicode() >= 0x1100;
+Cell cellOf(const PrintMode &mode) {
+    return mode.font == 2 ? fontC : mode.font == 1 ? fontB : fontA;
 }
 
 QImage toDots(const QImage &picture) {
@@ -93,15 +97,16 @@ void drawDots(QImage &strip, const QImage &dots, int x, int y) {
 } // namespace
 
 QImage Paper::glyph(QChar character, const PrintMode &mode) {
-    const Cell cell = mode.smallFont ? fontB : fontA;
-    const quint64 key = quint64(character.unicode()) | quint64(mode.smallFont) << 16 |
-                        quint64(mode.emphasized) << 17 | quint64(mode.underline) << 18;
+    const Cell cell = cellOf(mode);
+    const bool bold = mode.emphasized || mode.doubleStrike;
+    const quint64 key = quint64(character.unicode()) | quint64(mode.font) << 16 | quint64(bold) << 18 |
+                        quint64(mode.rotated) << 19 | quint64(printsWide(character, mode)) << 20;
     const auto found = glyphs.constFind(key);
     if (found != glyphs.constEnd())
         return *found;
     if (glyphs.size() >= glyphCacheSize)
         glyphs.clear();
-    const int cellWidth = (isWide(character) ? 2 : 1) * cell.width;
+    const int cellWidth = (printsWide(character, mode) ? 2 : 1) * cell.width;
     QImage picture(cellWidth, cell.height, QImage::Format_RGB32);
     picture.fill(Qt::white);
     {
@@ -109,43 +114,69 @@ QImage Paper::glyph(QChar character, const PrintMode &mode) {
         QFont font(QStringLiteral("WenQuanYi Micro Hei Mono"));
         font.setStyleHint(QFont::Monospace);
         font.setPixelSize(cell.height - 2);
-        font.setBold(mode.emphasized);
-        font.setUnderline(mode.underline);
+        font.setBold(bold);
         font.setStyleStrategy(QFont::NoAntialias);
         painter.setFont(font);
         painter.setPen(Qt::black);
         painter.drawText(picture.rect(), Qt::AlignCenter, QString(character));
     }
+    if (mode.rotated)
+        picture = picture.transformed(QTransform().rotate(90));
     glyphs.insert(key, picture);
     return picture;
 }
 
+int Paper::characterWidth(const PrintMode &mode) {
+    return (cellOf(mode).width + mode.rightSpacing) * mode.widthMultiple;
+}
+
+int Paper::areaWidth(const PrintMode &mode) const {
+    if (mode.pageMode && !page.isNull())
+        return pageRun(mode).width();
+    return qBound(0, qMin(mode.areaWidth, across - mode.leftMargin), across);
+}
+
 void Paper::addText(const QString &text, const PrintMode &mode) {
-    const int scaleX = mode.doubleWidth || mode.kanjiDoubleWidth ? 2 : 1;
-    const int scaleY = mode.doubleHeight || mode.kanjiDoubleHeight ? 2 : 1;
-    const Cell cell = mode.smallFont ? fontB : fontA;
-    // Only what still fits the line is drawn; the printer drops the rest of an overlong line too.
-    int textWidth = 0;
-    qsizetype count = 0;
-    for (; count < text.size(); ++count) {
-        const int next = textWidth + (isWide(text[count]) ? 2 : 1) * cell.width;
-        if (lineWidth + next * scaleX > across)
+    const int scaleX = qMax(mode.widthMultiple, mode.kanjiDoubleWidth ? 2 : 1);
+    const int scaleY = qMax(mode.heightMultiple, mode.kanjiDoubleHeight ? 2 : 1);
+    // Only what still fits the print area is drawn; the printer drops the rest of an overlong line too.
+    const int room = areaWidth(mode) - lineWidth;
+    QList<QImage> pictures;
+    int textWidth = 0, height = 0;
+    for (const QChar character : text) {
+        const QImage picture = glyph(character, mode);
+        const int next = textWidth + picture.width() + mode.rightSpacing;
+        if (qint64(next) * scaleX > room)
             break;
+        pictures << picture;
         textWidth = next;
+        height = qMax(height, picture.height());
     }
     if (textWidth == 0)
         return;
-    QImage picture(textWidth, cell.height, QImage::Format_RGB32);
+    QImage picture(textWidth, height, QImage::Format_RGB32);
+    picture.fill(Qt::white);
     {
         QPainter painter(&picture);
         int x = 0;
-        for (qsizetype i = 0; i < count; ++i) {
-            const QImage image = glyph(text[i], mode);
-            painter.drawImage(x, 0, image);
-            x += image.width();
+        for (const QImage &image : std::as_const(pictures)) {
+            painter.drawImage(x, height - image.height(), image);
+            x += image.width() + mode.rightSpacing;
         }
+        // Turned characters take no underline.
+        if (mode.underline && !mode.rotated)
+            painter.fillRect(0, height - mode.underline, textWidth, mode.underline, Qt::black);
     }
+    if (mode.reverse)
+        picture.invertPixels();
     addLineImage(toDots(picture), scaleX, scaleY);
+}
+
+bool Paper::moveTo(int x, const PrintMode &mode) {
+    if (x < 0 || x > areaWidth(mode))
+        return false;
+    lineWidth = x;
+    return true;
 }
 
 void Paper::addLineImage(const QImage &dots, int scaleX, int scaleY) {
@@ -155,36 +186,54 @@ void Paper::addLineImage(const QImage &dots, int scaleX, int scaleY) {
     if (piece.isNull())
         return;
     line.append(piece);
+    lineAt.append(lineWidth);
     lineWidth += piece.width();
 }
 
 void Paper::printLine(const PrintMode &mode) {
-    int height = 0;
-    for (const QImage &piece : std::as_const(line))
-        height = qMax(height, piece.height());
+    if (mode.pageMode && !page.isNull()) {
+        printLineOnPage(mode);
+        return;
+    }
+    int height = 0, used = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        height = qMax(height, line[i].height());
+        used = qMax(used, lineAt[i] + line[i].width());
+    }
     QImage strip = blankStrip(across, qMin(qMax(height, mode.lineSpacing), room()));
     if (!strip.isNull() && !line.isEmpty()) {
-        const int used = qMin(lineWidth, across);
-        int x = mode.alignment == 1 ? (across - used) / 2 : mode.alignment == 2 ? across - used : 0;
-        for (const QImage &piece : std::as_const(line)) {
-            drawDots(strip, piece, x, height - piece.height());
-            x += piece.width();
-        }
+        const int area = areaWidth(mode), left = qBound(0, mode.leftMargin, across);
+        used = qMin(used, area);
+        const int x = left + (mode.alignment == 1   ? (area - used) / 2
+                              : mode.alignment == 2 ? area - used
+                                                    : 0);
+        for (qsizetype i = 0; i < line.size(); ++i)
+            drawDots(strip, line[i], x + lineAt[i], height - line[i].height());
     }
     line.clear();
+    lineAt.clear();
     lineWidth = 0;
     appendStrip(strip, mode);
 }
 
 void Paper::feed(int dots, const PrintMode &mode) {
+    if (mode.pageMode && !page.isNull()) {
+        if (!line.isEmpty())
+            printLineOnPage(mode);
+        lineWidth = 0;
+        pageY = qMin(pageY + dots, pageRun(mode).height());
+        return;
+    }
     if (!line.isEmpty())
         printLine(mode);
+    lineWidth = 0;
     appendStrip(blankStrip(across, qMin(dots, room())), mode);
 }
 
 void Paper::printImage(const QImage &dots, int scaleX, int scaleY, const PrintMode &mode) {
     if (!line.isEmpty())
         printLine(mode);
+    lineWidth = 0;
     if (dots.isNull())
         return;
     const QImage picture = scaledDots(dots, scaleX, scaleY, across, room());
@@ -218,8 +267,99 @@ QImage Paper::preview() const {
 QImage Paper::cut(const PrintMode &mode) {
     if (!line.isEmpty())
         printLine(mode);
+    lineWidth = 0;
     const QImage receipt = preview();
     rows.clear();
     printedLength = 0;
     return receipt;
+}
+
+QSize Paper::pageRun(const PrintMode &mode) const {
+    return mode.pageDirection & 1 ? page.size().transposed() : page.size();
+}
+
+void Paper::startPage(const PrintMode &mode) {
+    // The area within the paper, and no longer than a receipt may be.
+    const QRect area = mode.pageArea.intersected(QRect(0, 0, across, maximumLength));
+    line.clear();
+    lineAt.clear();
+    lineWidth = 0;
+    pageY = 0;
+    page = area.isEmpty() ? QImage() : blankStrip(area.width(), area.height());
+}
+
+void Paper::turnPage(const PrintMode &mode) {
+    if (!line.isEmpty())
+        printLineOnPage(mode);
+    lineWidth = 0;
+    pageY = 0;
+}
+
+void Paper::printLineOnPage(const PrintMode &mode) {
+    // Dots along the run (x) and down it (y) land on the page as its direction turns them.
+    const int width = page.width(), height = page.height();
+    const auto place = [&](int x, int y) {
+        switch (mode.pageDirection) {
+        case 1:
+            return QPoint(y, height - 1 - x);
+        case 2:
+            return QPoint(width - 1 - x, height - 1 - y);
+        case 3:
+            return QPoint(width - 1 - y, x);
+        }
+        return QPoint(x, y);
+    };
+    const QSize run = pageRun(mode);
+    int lineHeight = 0;
+    for (const QImage &piece : std::as_const(line))
+        lineHeight = qMax(lineHeight, piece.height());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QImage &piece = line[i];
+        const int top = pageY + lineHeight - piece.height();
+        for (int y = 0; y < piece.height() && top + y < run.height(); ++y)
+            for (int x = 0; x < piece.width() && lineAt[i] + x < run.width(); ++x)
+                if (piece.pixelIndex(x, y))
+                    page.setPixel(place(lineAt[i] + x, top + y), 1);
+    }
+    line.clear();
+    lineAt.clear();
+    lineWidth = 0;
+    pageY = qMin(pageY + qMax(lineHeight, mode.lineSpacing), run.height());
+}
+
+void Paper::printPage(const PrintMode &mode) {
+    if (page.isNull())
+        return;
+    if (!line.isEmpty())
+        printLineOnPage(mode);
+    const QRect area = mode.pageArea.intersected(QRect(0, 0, across, maximumLength));
+    QImage strip = blankStrip(across, qMin(page.height(), room()));
+    if (!strip.isNull())
+        drawDots(strip, page, area.x(), 0);
+    appendStrip(strip, mode);
+    startPage(mode);
+}
+
+void Paper::clearPage() {
+    if (!page.isNull())
+        page.fill(0);
+    line.clear();
+    lineAt.clear();
+    lineWidth = 0;
+    pageY = 0;
+}
+
+void Paper::endPage() {
+    page = QImage();
+    line.clear();
+    lineAt.clear();
+    lineWidth = 0;
+    pageY = 0;
+}
+
+bool Paper::moveDown(int y, const PrintMode &mode) {
+    if (page.isNull() || y < 0 || y >= pageRun(mode).height())
+        return false;
+    pageY = y;
+    return true;
 }

@@ -25,6 +25,14 @@ class Paper {
     int length() const { return printedLength; }
 
     void addText(const QString &text, const PrintMode &mode);
+    // Where the next character prints, in dots from the left margin.
+    int position() const { return lineWidth; }
+    // Moves the print position within the print area; false (and nothing moves) outside it.
+    bool moveTo(int x, const PrintMode &mode);
+    // A half-width character's advance in this mode, right spacing included.
+    static int characterWidth(const PrintMode &mode);
+    // The print area's width in this mode (from the left margin to its right end or the paper's edge).
+    int areaWidth(const PrintMode &mode) const;
     // A bit image inside the line, each dot scaleX by scaleY.
     void addLineImage(const QImage &dots, int scaleX, int scaleY);
     // Prints the line buffer and feeds one line (an empty buffer feeds the line spacing alone).
@@ -33,6 +41,24 @@ class Paper {
     void feed(int dots, const PrintMode &mode);
     // Prints the line buffer, then a picture, each dot scaleX by scaleY, placed by the alignment.
     void printImage(const QImage &dots, int scaleX, int scaleY, const PrintMode &mode);
+    // Page mode: text gathers on a page of the mode's print area, in its direction, until printPage().
+    void startPage(const PrintMode &mode);
+    // Before a new direction: the line goes onto the page as it ran, the print position back to the start.
+    void turnPage(const PrintMode &mode);
+    // Prints the page at its place across the paper, as high as its area, and starts it afresh.
+    void printPage(const PrintMode &mode);
+    // Drops the page's contents and brings the print position back to its start.
+    void clearPage();
+    // Leaves page mode, dropping the page.
+    void endPage();
+    // The vertical print position on the page, in dots from its top; false (and nothing moves) outside it.
+    bool moveDown(int y, const PrintMode &mode);
+    int pagePosition() const { return pageY; }
+    // The page's size, in dots, as its area was cut to the paper.
+    QSize pageSize() const { return page.size(); }
+    // The page as the text runs on it: across the run, and down it.
+    QSize pageRun(const PrintMode &mode) const;
+
     // The receipt since the last cut, the line buffer printed in this mode; starts a new one.
     QImage cut(const PrintMode &mode);
     // What has printed since the last cut (without the line buffer).
@@ -51,6 +77,11 @@ class Paper {
     QHash<quint64, QImage> glyphs; // drawn characters by character and style
 
     QList<QImage> line; // rendered pieces, already scaled, one bit per dot
+    QList<int> lineAt;  // where each piece starts, in dots from the left margin
+    QImage page;        // page mode's page, as it prints
+    int pageY = 0;      // top of the next line on the page
+    // Puts the line buffer onto the page and moves down by the line.
+    void printLineOnPage(const PrintMode &mode);
     int lineWidth = 0;
     int across;
     QList<QImage> rows; // printed strips, top to bottom, each `across` dots wide

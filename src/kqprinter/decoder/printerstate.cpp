@@ -1,5 +1,12 @@
 #include "printerstate.h"
 
+QList<int> PrintMode::defaultTabStops() {
+    QList<int> stops;
+    for (int column = 8; column <= 256; column += 8)
+        stops << column * 12;
+    return stops;
+}
+
 PrinterState::PrinterState() : values(startSettings()) {}
 
 QJsonObject PrinterState::startSettings() {

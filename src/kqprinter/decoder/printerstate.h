@@ -4,21 +4,38 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QRect>
 #include <QSet>
 #include <QString>
 
 // How the next text prints; ESC @ brings it back.
 struct PrintMode {
-    bool smallFont = false;
+    int font = 0; // 0 A, 1 B, 2 C
     bool emphasized = false;
-    bool doubleWidth = false;
-    bool doubleHeight = false;
-    bool underline = false;
+    int widthMultiple = 1;  // 1 to 8
+    int heightMultiple = 1; // 1 to 8
+    int underline = 0;      // thickness in dots: 0, 1 or 2
     bool kanjiDoubleWidth = false;
     bool kanjiDoubleHeight = false;
     bool upsideDown = false;
     int alignment = 0;    // 0 left, 1 centre, 2 right
     int lineSpacing = 30; // dots
+    bool doubleStrike = false;
+    bool reverse = false;                    // white on black
+    bool rotated = false;                    // characters turned 90° clockwise
+    int rightSpacing = 0;                    // dots after each character, before magnification
+    int leftMargin = 0;                      // dots
+    int areaWidth = 65535;                   // dots from the left margin, cut to the paper's edge
+    QList<int> tabStops = defaultTabStops(); // dots from the left margin, ascending
+    bool chinese = true;                     // FS &: bytes from 0x80 on pair up as GBK
+    int codeTable = 0;                       // ESC t, a table codeTableName() knows
+    int characterSet = 0;                    // ESC R, a set characterSetName() knows
+    bool pageMode = false;
+    int pageDirection = 0; // ESC T: 0 left to right, 1 bottom to top, 2 right to left, 3 top to bottom
+    QRect pageArea = QRect(0, 0, 65535, 1662); // ESC W, dots; cut to the paper's width and length
+
+    // Every eighth column of font A.
+    static QList<int> defaultTabStops();
 };
 
 // What the printer keeps: the stored settings (lower-case keys, as written to state.json), the print

@@ -16,7 +16,8 @@ class RuleTree {
   public:
     RuleTree() : nodes(1) {
         for (const auto &family : {controlByteRules(), escposCommandRules(), imageCommandRules(),
-                                   vendorCommandRules(), statusCommandRules()})
+                                   vendorCommandRules(), statusCommandRules(), textStyleRules(),
+                                   pageModeRules()})
             for (const Rule &rule : family)
                 add(rule);
     }

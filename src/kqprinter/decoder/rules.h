@@ -10,6 +10,8 @@ QList<Rule> escposCommandRules();
 QList<Rule> imageCommandRules();
 QList<Rule> vendorCommandRules();
 QList<Rule> statusCommandRules(); // status requests, automatic status and real-time commands
+QList<Rule> textStyleRules(); // rotation, print positions, tab stops, character sets
+QList<Rule> pageModeRules();
 
 // The four bytes of automatic status (GS a) for the printer as it is now.
 QByteArray automaticStatusBytes(const Machine &machine);
@@ -18,5 +20,9 @@ bool automaticStatusDiffers(QByteArrayView before, QByteArrayView now, int kinds
 // The printer's status in words, for the log.
 QString statusText(const Machine &machine);
 
-// Text between commands, decoded as GBK: printed, and shown in the log.
+// Text between commands, decoded as the print mode says: printed, and shown in the log as printed.
 QString applyText(QByteArrayView bytes, Machine &machine);
+
+// FF and CAN in page mode: print the page and go back to standard mode; drop what the page holds.
+QString printPageAndLeave(Machine &machine);
+QString cancelPageData(Machine &machine);

@@ -1,12 +1,10 @@
+#include "codetables.h"
 #include "machine.h"
 #include "paper.h"
 #include "rules.h"
 
-#include <QStringDecoder>
-
 QString applyText(QByteArrayView bytes, Machine &machine) {
-    static QStringDecoder gbk("GBK", QStringDecoder::Flag::Stateless);
-    const QString text = gbk.decode(bytes);
+    const QString text = printedText(bytes, machine.state.mode);
     if (Paper *paper = machine.paper())
         paper->addText(text, machine.state.mode);
     return QStringLiteral("text: \"") + text + QLatin1Char('"');
