@@ -1,11 +1,31 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QSet>
 #include <QString>
+
+// How barcodes and 2D codes print, and the 2D code data stored for printing.
+struct CodeSettings {
+    int height = 162;    // bar height in dots
+    int moduleWidth = 3; // dots
+    int hriPosition = 0; // 0 none, 1 above, 2 below, 3 both
+    bool hriSmallFont = false;
+    int qrModel = 2;
+    int qrModuleSize = 3; // dots
+    int qrLevel = 0;      // 0 L, 1 M, 2 Q, 3 H
+    QByteArray qrData;
+    int pdfColumns = 0; // 0: automatic
+    int pdfRows = 0;    // 0: automatic
+    int pdfModuleWidth = 3;
+    int pdfRowHeight = 3; // times the module width
+    int pdfLevel = -1;    // -1: chosen for the data's size
+    bool pdfTruncated = false;
+    QByteArray pdfData;
+};
 
 // How the next text prints; ESC @ brings it back.
 struct PrintMode {
@@ -19,6 +39,7 @@ struct PrintMode {
     bool upsideDown = false;
     int alignment = 0;    // 0 left, 1 centre, 2 right
     int lineSpacing = 30; // dots
+    CodeSettings codes;
 };
 
 // What the printer keeps: the stored settings (lower-case keys, as written to state.json), the print

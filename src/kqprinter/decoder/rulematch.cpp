@@ -15,8 +15,8 @@ struct Node {
 class RuleTree {
   public:
     RuleTree() : nodes(1) {
-        for (const auto &family :
-             {controlByteRules(), escposCommandRules(), imageCommandRules(), vendorCommandRules()})
+        for (const auto &family : {controlByteRules(), escposCommandRules(), imageCommandRules(),
+                                   vendorCommandRules(), codeCommandRules()})
             for (const Rule &rule : family)
                 add(rule);
     }

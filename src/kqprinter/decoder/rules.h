@@ -9,6 +9,7 @@ QList<Rule> controlByteRules(); // single control bytes: LF, CR, FF, CAN, ...
 QList<Rule> escposCommandRules();
 QList<Rule> imageCommandRules();
 QList<Rule> vendorCommandRules();
+QList<Rule> codeCommandRules(); // barcodes and 2D codes
 
 // Text between commands, decoded as GBK: printed, and shown in the log.
 QString applyText(QByteArrayView bytes, Machine &machine);
