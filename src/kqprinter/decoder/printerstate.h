@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QSet>
+#include <QSize>
 #include <QString>
 
 // How barcodes and 2D codes print, and the 2D code data stored for printing.
@@ -62,6 +64,12 @@ class PrinterState {
     PrintMode mode;
     QList<QImage> nvLogos; // NV images 1, 2, ... as defined last
     QImage bitImage;       // the downloaded bit image
+    // Graphics in the print buffer (GS ( L), with their scaling and the colours laid in (bit 0 colour 1).
+    QImage bufferGraphics;
+    QSize bufferGraphicsScale;
+    int bufferGraphicsColours = 0;
+    QHash<int, QImage> nvGraphics; // by key code (kc1 << 8 | kc2)
+    QHash<int, QImage> downloadGraphics;
 
     static QJsonObject startSettings();
 

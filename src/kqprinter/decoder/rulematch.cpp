@@ -16,7 +16,7 @@ class RuleTree {
   public:
     RuleTree() : nodes(1) {
         for (const auto &family : {controlByteRules(), escposCommandRules(), imageCommandRules(),
-                                   vendorCommandRules(), codeCommandRules()})
+                                   vendorCommandRules(), codeCommandRules(), graphicsCommandRules()})
             for (const Rule &rule : family)
                 add(rule);
     }

@@ -10,6 +10,7 @@ QList<Rule> escposCommandRules();
 QList<Rule> imageCommandRules();
 QList<Rule> vendorCommandRules();
 QList<Rule> codeCommandRules(); // barcodes and 2D codes
+QList<Rule> graphicsCommandRules();
 
 // Text between commands, decoded as GBK: printed, and shown in the log.
 QString applyText(QByteArrayView bytes, Machine &machine);
