@@ -1,10 +1,9 @@
 // Barcodes and 2D codes on the receipt, read back by zbarimg (zbar-tools) to the data sent.
 #include "decoderharness.h"
 #include "support/gtestqt.h"
+#include "zbarreader.h"
 
 #include <QDir>
-#include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,26 +21,6 @@ QImage receiptOf(const QByteArray &stream, QStringList *log = nullptr) {
     if (log)
         *log = lines;
     return QImage(QDir(folder.path()).filePath(QStringLiteral("receipt-001.png")));
-}
-
-// What zbarimg reads on the receipt, "TYPE:data" a line; a white margin around it gives the quiet zone.
-QString zbarRead(const QImage &receipt) {
-    QTemporaryDir folder;
-    QImage padded(receipt.width() + 80, receipt.height() + 80, QImage::Format_RGB32);
-    padded.fill(Qt::white);
-    QPainter(&padded).drawImage(40, 40, receipt);
-    const QString file = QDir(folder.path()).filePath(QStringLiteral("receipt.png"));
-    if (!padded.save(file))
-        return QStringLiteral("(not saved)");
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("-Supca.enable"),
-                                           QStringLiteral("-Supce.enable"), file});
-    if (!zbar.waitForFinished(30000)) {
-        zbar.kill();
-        zbar.waitForFinished(5000);
-        return QStringLiteral("(zbarimg did not finish: %1)").arg(zbar.errorString());
-    }
-    return QString::fromLatin1(zbar.readAllStandardOutput()).trimmed();
 }
 
 struct BarcodeRow {
@@ -75,6 +54,10 @@ const BarcodeRow barcodeRows[] = {
     {"UPC-A, with its check digit", withLength(65, "036000291452"), "UPC-A:036000291452"},
     {"UPC-E, 7 digits", terminated(1, "0123456"), "UPC-E:01234565"},
     {"UPC-E, with its check digit", withLength(66, "01234565"), "UPC-E:01234565"},
+    {"UPC-E from UPC-A, maker ending 200", terminated(1, "01220000045"), "UPC-E:01204522"},
+    {"UPC-E from UPC-A, maker ending 00", withLength(66, "012300000642"), "UPC-E:01236432"},
+    {"UPC-E from UPC-A, maker ending 0", terminated(1, "04321000007"), "UPC-E:04321741"},
+    {"UPC-E from UPC-A, item 5 to 9", withLength(66, "012345000058"), "UPC-E:01234558"},
     {"EAN-13, 12 digits", terminated(2, "400638133393"), "EAN-13:4006381333931"},
     {"EAN-13, with its check digit", withLength(67, "4006381333931"), "EAN-13:4006381333931"},
     {"EAN-8, 7 digits", terminated(3, "9638507"), "EAN-8:96385074"},
@@ -123,7 +106,8 @@ const InvalidRow invalidRows[] = {
     {"EAN-13 too long", terminated(2, "40063813339312"), "12 or 13 digits"},
     {"EAN-8 too short", withLength(68, "123"), "7 or 8 digits"},
     {"EAN-8 with a wrong check digit", withLength(68, "96385070"), "check"},
-    {"UPC-E too long", withLength(66, "012345678"), "6, 7 or 8 digits"},
+    {"UPC-E too long", withLength(66, "012345678"), "6, 7, 8, 11 or 12 digits"},
+    {"UPC-E from a UPC-A number without that form", terminated(1, "01234567890"), "no UPC-E form"},
     {"CODE39 in lower case", terminated(4, "abc"), "0 to 9, A to Z"},
     {"ITF of an odd length", terminated(5, "12345"), "even number of digits"},
     {"CODABAR without a stop character", terminated(6, "A1234"), "starts and ends with"},
@@ -258,12 +242,39 @@ TEST(QrCode, LogsItsSettingsAndRefusesWhatItCannotPrint) {
     EXPECT_EQ(
         printer.job(symbolFunction(49, 67, QByteArray(1, char(17))) + symbolFunction(49, 69, "4") +
                     symbolFunction(49, 81, "0") + symbolFunction(49, 80, "0" + QByteArray(600, 'Q')) +
-                    symbolFunction(49, 67, QByteArray(1, char(16))) + symbolFunction(49, 81, "0")),
+                    symbolFunction(49, 67, QByteArray(1, char(16))) + symbolFunction(49, 81, "0") +
+                    symbolFunction(49, 82, "0")),
         QStringList({"QR code module size: 17, ignored (1 to 16)", "QR code error correction: 52, ignored",
                      "print QR code: no data stored, not printed", "QR code data stored: 600 bytes",
                      "QR code module size: 16 dots",
-                     "print QR code: 69 × 69 modules: 1104 dots wide, wider than the paper, not printed"}));
+                     "print QR code: 69 × 69 modules: 1104 dots wide, wider than the paper, not printed",
+                     "QR code size: 1104 × 1104 dots, not printable: answered"}));
     EXPECT_TRUE(printer.paper.isEmpty());
+    EXPECT_EQ(printer.replies, QByteArray("\x37\x36"
+                                          "1104\x1F"
+                                          "1104\x1F"
+                                          "1",
+                                          13) +
+                                   '\0');
+}
+
+TEST(QrCode, AnswersTheSizeItWouldPrintAt) {
+    DecoderHarness printer;
+    printer.job(symbolFunction(49, 82, "0") + symbolFunction(49, 80, "0KQ") + symbolFunction(49, 67, "\x04") +
+                symbolFunction(49, 82, "0"));
+    // No data: nothing printable; "KQ" at level L: 21 modules of 4 dots.
+    EXPECT_EQ(printer.replies, QByteArray("\x37\x36"
+                                          "0\x1F"
+                                          "0\x1F"
+                                          "1",
+                                          7) +
+                                   '\0' +
+                                   QByteArray("\x37\x36"
+                                              "84\x1F"
+                                              "84\x1F"
+                                              "0",
+                                              9) +
+                                   '\0');
 }
 
 // zbar reads no PDF417, so the symbol is checked by its geometry: rows of the row height, each starting

@@ -115,6 +115,24 @@ Prepared code128Data(QByteArrayView data) {
     return {out, Symbology::Code128, QString()};
 }
 
+// The UPC-E digits (number system, six digits, the check digit if given) of a UPC-A number given in its
+// 11 or 12 digits, by the zero suppression rules; empty when the number has no such form.
+QByteArray upcEFromUpcA(QByteArrayView upcA) {
+    const QByteArray maker = upcA.sliced(1, 5).toByteArray(), item = upcA.sliced(6, 5).toByteArray();
+    QByteArray six;
+    if ((maker.endsWith("000") || maker.endsWith("100") || maker.endsWith("200")) && item.startsWith("00"))
+        six = maker.left(2) + item.right(3) + maker[2];
+    else if (maker.endsWith("00") && item.startsWith("000"))
+        six = maker.left(3) + item.right(2) + '3';
+    else if (maker.endsWith('0') && item.startsWith("0000"))
+        six = maker.left(4) + item.right(1) + '4';
+    else if (item.startsWith("0000") && item[4] >= '5')
+        six = maker + item.right(1);
+    else
+        return QByteArray();
+    return upcA.first(1).toByteArray() + six + upcA.sliced(11).toByteArray();
+}
+
 Prepared prepare(Symbology symbology, QByteArrayView data) {
     const auto fail = [symbology](const char *why) { return Prepared{{}, symbology, QLatin1String(why)}; };
     switch (symbology) {
@@ -123,8 +141,14 @@ Prepared prepare(Symbology symbology, QByteArrayView data) {
             return fail("UPC-A takes 11 or 12 digits");
         break;
     case Symbology::UpcE:
-        if (!lengthIn(data, {6, 7, 8}) || !allDigits(data))
-            return fail("UPC-E takes 6, 7 or 8 digits");
+        if (!lengthIn(data, {6, 7, 8, 11, 12}) || !allDigits(data))
+            return fail("UPC-E takes 6, 7, 8, 11 or 12 digits");
+        if (data.size() >= 11) {
+            const QByteArray shortForm = upcEFromUpcA(data);
+            if (shortForm.isEmpty())
+                return fail("this UPC-A number has no UPC-E form");
+            return {shortForm, symbology, QString()};
+        }
         break;
     case Symbology::Ean13:
         if (!lengthIn(data, {12, 13}) || !allDigits(data))
@@ -320,6 +344,74 @@ qint64 symbolExtent(QByteArrayView bytes) {
     return 5 + qint64(wordAt(bytes, 3));
 }
 
+// A stored 2D code as it prints: its symbol (none when no data is stored), the dots across a module and
+// down a row.
+struct Stored {
+    bool hasData;
+    Symbol symbol;
+    int moduleWidth, rowHeight;
+    bool square; // QR code: rows and columns alike
+    QString shape() const {
+        return square ? QStringLiteral("%1 × %1 modules").arg(symbol.modules.width())
+                      : QStringLiteral("%1 rows of %2 modules")
+                            .arg(symbol.modules.height())
+                            .arg(symbol.modules.width());
+    }
+};
+
+Stored storedQr(const CodeSettings &codes) {
+    if (codes.qrData.isEmpty())
+        return {false, {}, codes.qrModuleSize, codes.qrModuleSize, true};
+    SymbolOptions options;
+    options.qrModel = codes.qrModel;
+    options.qrLevel = codes.qrLevel;
+    return {true, encodeSymbol(Symbology::Qr, codes.qrData, options), codes.qrModuleSize, codes.qrModuleSize,
+            true};
+}
+
+Stored storedPdf(const CodeSettings &codes) {
+    const int rowHeight = codes.pdfModuleWidth * codes.pdfRowHeight;
+    if (codes.pdfData.isEmpty())
+        return {false, {}, codes.pdfModuleWidth, rowHeight, false};
+    SymbolOptions options;
+    options.pdfColumns = codes.pdfColumns;
+    options.pdfRows = codes.pdfRows;
+    options.pdfLevel = codes.pdfLevel;
+    options.pdfTruncated = codes.pdfTruncated;
+    return {true, encodeSymbol(Symbology::Pdf417, codes.pdfData, options), codes.pdfModuleWidth, rowHeight,
+            false};
+}
+
+QString printStored(const Stored &stored, const QString &name, Machine &machine) {
+    const QString head = QStringLiteral("print ") + name;
+    if (!stored.hasData)
+        return head + QStringLiteral(": no data stored, not printed");
+    if (!stored.symbol.valid())
+        return head + QStringLiteral(": invalid data (%1), not printed").arg(stored.symbol.error);
+    const QImage dots =
+        scaledModules(stored.symbol.modules, stored.moduleWidth, stored.rowHeight, paperWidth(machine));
+    if (dots.isNull())
+        return head + QStringLiteral(": ") + stored.shape() +
+               tooWide(qint64(stored.symbol.modules.width()) * stored.moduleWidth);
+    return head + QStringLiteral(": ") + stored.shape() + printCode(dots, machine);
+}
+
+// The size the stored code would print at: 37 36, the width and height in dots as decimal digits each
+// followed by 1F, then 30 (printable) or 31 (not), and NUL.
+QString answerSize(const Stored &stored, const QString &name, Machine &machine) {
+    const bool encoded = stored.hasData && stored.symbol.valid();
+    const qint64 width = encoded ? qint64(stored.symbol.modules.width()) * stored.moduleWidth : 0;
+    const qint64 height = encoded ? qint64(stored.symbol.modules.height()) * stored.rowHeight : 0;
+    const bool printable = encoded && width <= paperWidth(machine);
+    machine.replies += "\x37\x36" + QByteArray::number(width) + '\x1F' + QByteArray::number(height) + '\x1F' +
+                       (printable ? '0' : '1') + '\0';
+    return QStringLiteral("%1 size: %2 × %3 dots, %4: answered")
+        .arg(name)
+        .arg(width)
+        .arg(height)
+        .arg(printable ? QStringLiteral("printable") : QStringLiteral("not printable"));
+}
+
 QString qrFunction(int fn, QByteArrayView parameters, Machine &machine) {
     CodeSettings &codes = machine.state.mode.codes;
     const int n = parameters.isEmpty() ? -1 : byteAt(parameters, 0);
@@ -344,22 +436,10 @@ QString qrFunction(int fn, QByteArrayView parameters, Machine &machine) {
     case 80:
         codes.qrData = parameters.sliced(qMin<qsizetype>(1, parameters.size())).toByteArray();
         return QStringLiteral("QR code data stored: %1 bytes").arg(codes.qrData.size());
-    case 81: {
-        if (codes.qrData.isEmpty())
-            return QStringLiteral("print QR code: no data stored, not printed");
-        SymbolOptions options;
-        options.qrModel = codes.qrModel;
-        options.qrLevel = codes.qrLevel;
-        const Symbol symbol = encodeSymbol(Symbology::Qr, codes.qrData, options);
-        if (!symbol.valid())
-            return QStringLiteral("print QR code: invalid data (%1), not printed").arg(symbol.error);
-        const QString head = QStringLiteral("print QR code: %1 × %1 modules").arg(symbol.modules.width());
-        const QImage dots =
-            scaledModules(symbol.modules, codes.qrModuleSize, codes.qrModuleSize, paperWidth(machine));
-        if (dots.isNull())
-            return head + tooWide(qint64(symbol.modules.width()) * codes.qrModuleSize);
-        return head + printCode(dots, machine);
-    }
+    case 81:
+        return printStored(storedQr(codes), QStringLiteral("QR code"), machine);
+    case 82:
+        return answerSize(storedQr(codes), QStringLiteral("QR code"), machine);
     default:
         return QStringLiteral("QR code function %1: not known, ignored").arg(fn);
     }
@@ -412,26 +492,10 @@ QString pdfFunction(int fn, QByteArrayView parameters, Machine &machine) {
     case 80:
         codes.pdfData = parameters.sliced(qMin<qsizetype>(1, parameters.size())).toByteArray();
         return QStringLiteral("PDF417 data stored: %1 bytes").arg(codes.pdfData.size());
-    case 81: {
-        if (codes.pdfData.isEmpty())
-            return QStringLiteral("print PDF417: no data stored, not printed");
-        SymbolOptions options;
-        options.pdfColumns = codes.pdfColumns;
-        options.pdfRows = codes.pdfRows;
-        options.pdfLevel = codes.pdfLevel;
-        options.pdfTruncated = codes.pdfTruncated;
-        const Symbol symbol = encodeSymbol(Symbology::Pdf417, codes.pdfData, options);
-        if (!symbol.valid())
-            return QStringLiteral("print PDF417: invalid data (%1), not printed").arg(symbol.error);
-        const QString head = QStringLiteral("print PDF417: %1 rows of %2 modules")
-                                 .arg(symbol.modules.height())
-                                 .arg(symbol.modules.width());
-        const QImage dots = scaledModules(symbol.modules, codes.pdfModuleWidth,
-                                          codes.pdfModuleWidth * codes.pdfRowHeight, paperWidth(machine));
-        if (dots.isNull())
-            return head + tooWide(qint64(symbol.modules.width()) * codes.pdfModuleWidth);
-        return head + printCode(dots, machine);
-    }
+    case 81:
+        return printStored(storedPdf(codes), QStringLiteral("PDF417"), machine);
+    case 82:
+        return answerSize(storedPdf(codes), QStringLiteral("PDF417"), machine);
     default:
         return QStringLiteral("PDF417 function %1: not known, ignored").arg(fn);
     }
