@@ -28,6 +28,9 @@ QByteArray word(int value) {
 // A picture of 10 × 3 dots; its data's bits past the tenth dot of a row are set and must not print.
 const QByteArray tenByThree = QByteArray::fromHex("C07F 3C3F 81C0");
 const QStringList tenByThreeDots = {"##.......#", "..####....", "#......###"};
+// The same picture in column format: each column's byte, top dot in bit 7; the seventh column's bits
+// below the third row are set and must not print.
+const QByteArray tenByThreeColumns = QByteArray::fromHex("A0 80 40 40 40 40 1F 20 20 A0");
 // A second colour of the same size.
 const QByteArray secondColour = QByteArray::fromHex("0100 0000 0000");
 const QStringList bothColoursDots = {"##.....#.#", "..####....", "#......###"};
@@ -98,6 +101,14 @@ const GraphicsRow graphicsRows[] = {
     {"NV graphics, scaled 2 x 1, right",
      QByteArray::fromHex("1B6102") + shortForm(67, keyed("A1", {tenByThree})) + shortForm(69, "A1\x02\x01"),
      scaled(tenByThreeDots, 2, 1), 576 - 20},
+    {"print buffer, column format",
+     shortForm(113, toBuffer(1, 1, '1', tenByThreeColumns)) + shortForm(50, {}), tenByThreeDots, 0},
+    {"NV graphics, column format",
+     shortForm(68, keyed("C1", {tenByThreeColumns})) + shortForm(69, "C1\x01\x01"), tenByThreeDots, 0},
+    {"download graphics, column format, centred",
+     QByteArray::fromHex("1B6101") + longForm(84, keyed("c2", {tenByThreeColumns})) +
+         longForm(85, "c2\x01\x01"),
+     tenByThreeDots, (576 - 10) / 2},
     {"download graphics of two colours, scaled 1 x 2",
      longForm(83, keyed("zz", {tenByThree, secondColour})) + longForm(85, "zz\x01\x02"),
      scaled(bothColoursDots, 1, 2), 0},

@@ -1,5 +1,5 @@
-// Graphics (GS ( L and GS 8 L): raster graphics stored in the print buffer and printed, and the NV and
-// download graphics kept by key code and printed.
+// Graphics (GS ( L and GS 8 L), in raster or column format: stored in the print buffer and printed, or
+// kept by key code as NV and download graphics and printed.
 #include "dots.h"
 #include "machine.h"
 #include "paper.h"
@@ -37,9 +37,19 @@ void layOver(QImage &picture, const QImage &dots) {
     }
 }
 
-// One colour's rows of dot data, width dots across (the bits past it in each row's last byte unused).
-QImage layerDots(QByteArrayView data, int width, int height) {
-    return rowByteDots(data, (width + 7) / 8, height).copy(0, 0, width, height);
+// How one colour's dots are laid out: raster (rows of bytes, each 8 dots across) or column format (each
+// column's bytes top to bottom, each 8 dots down, columns left to right).
+enum class Layout { Raster, Columns };
+
+qint64 layerBytes(Layout layout, int width, int height) {
+    return layout == Layout::Raster ? qint64((width + 7) / 8) * height : qint64(width) * ((height + 7) / 8);
+}
+
+// One colour's dots, width × height (the bits past them in the last byte of a row or column unused).
+QImage layerDots(QByteArrayView data, Layout layout, int width, int height) {
+    const QImage dots = layout == Layout::Raster ? rowByteDots(data, (width + 7) / 8, height)
+                                                 : columnByteDots(data, width, (height + 7) / 8);
+    return dots.copy(0, 0, width, height);
 }
 
 bool knownColour(int c) {
@@ -52,8 +62,8 @@ QString sizeMismatch(qsizetype have, qint64 need) {
 
 // The colours' dot data one after the other (each a colour byte, then the rows), laid over each other;
 // empty, with the reason, when the data does not fill the colours exactly.
-QImage colourLayers(QByteArrayView data, int colours, int width, int height, QString *error) {
-    const qsizetype layer = qsizetype((width + 7) / 8) * height;
+QImage colourLayers(QByteArrayView data, Layout layout, int colours, int width, int height, QString *error) {
+    const qsizetype layer = layerBytes(layout, width, height);
     if (data.size() != colours * (1 + layer)) {
         *error = sizeMismatch(data.size(), colours * (1 + layer));
         return QImage();
@@ -65,7 +75,7 @@ QImage colourLayers(QByteArrayView data, int colours, int width, int height, QSt
             *error = QStringLiteral(": colour %1 not known, ignored").arg(c);
             return QImage();
         }
-        const QImage dots = layerDots(data.sliced(colour * (1 + layer) + 1, layer), width, height);
+        const QImage dots = layerDots(data.sliced(colour * (1 + layer) + 1, layer), layout, width, height);
         if (picture.isNull())
             picture = dots;
         else
@@ -74,7 +84,7 @@ QImage colourLayers(QByteArrayView data, int colours, int width, int height, QSt
     return picture;
 }
 
-QString storeInBuffer(QByteArrayView body, Machine &machine) {
+QString storeInBuffer(QByteArrayView body, Layout layout, Machine &machine) {
     // m fn a bx by c xL xH yL yH d...
     if (body.size() < 10)
         return QStringLiteral("graphics to the print buffer: %1 bytes, ignored").arg(body.size());
@@ -83,13 +93,14 @@ QString storeInBuffer(QByteArrayView body, Machine &machine) {
     const QString head = QStringLiteral("graphics to the print buffer: %1 × %2 dots").arg(width).arg(height);
     if (a != 48)
         return head + QStringLiteral(", tone %1: monochrome only, ignored").arg(a);
-    if ((bx != 1 && bx != 2) || (by != 1 && by != 2) || !knownColour(c) || width < 1 || width > 2047 ||
-        height < 1 || height > 1662)
+    const bool raster = layout == Layout::Raster;
+    if ((bx != 1 && bx != 2) || (by != 1 && by != 2) || !knownColour(c) || width < 1 ||
+        width > (raster ? 2047 : 2048) || height < 1 || height > (raster ? 1662 : 128))
         return head + QStringLiteral(": parameters out of range, ignored");
-    const qint64 need = qint64((width + 7) / 8) * height;
+    const qint64 need = layerBytes(layout, width, height);
     if (body.size() - 10 != need)
         return head + sizeMismatch(body.size() - 10, need);
-    const QImage dots = layerDots(body.sliced(10), width, height);
+    const QImage dots = layerDots(body.sliced(10), layout, width, height);
     PrinterState &state = machine.state;
     const int colourBit = 1 << (c - 49);
     // Another colour of the same picture is laid over it; anything else starts the picture anew.
@@ -124,7 +135,7 @@ qint64 bytesHeld(const QHash<int, QImage> &graphics) {
     return bytes;
 }
 
-QString defineKeyed(QByteArrayView body, QHash<int, QImage> &graphics, const QString &kind) {
+QString defineKeyed(QByteArrayView body, Layout layout, QHash<int, QImage> &graphics, const QString &kind) {
     // a kc1 kc2 b xL xH yL yH [c d...]...
     if (body.size() < 10)
         return QStringLiteral("%1 graphics definition: %2 bytes, ignored").arg(kind).arg(body.size());
@@ -137,7 +148,7 @@ QString defineKeyed(QByteArrayView body, QHash<int, QImage> &graphics, const QSt
         width < 1 || width > 8192 || height < 1 || height > 2304)
         return head + QStringLiteral(": parameters out of range, ignored");
     QString error;
-    const QImage picture = colourLayers(body.sliced(10), colours, width, height, &error);
+    const QImage picture = colourLayers(body.sliced(10), layout, colours, width, height, &error);
     if (picture.isNull())
         return head + error;
     QHash<int, QImage> after = graphics;
@@ -189,11 +200,17 @@ QString graphics(QByteArrayView body, Machine &machine) {
     case 2:
         return printBuffer(machine);
     case 112:
-        return storeInBuffer(body, machine);
+        return storeInBuffer(body, Layout::Raster, machine);
+    case 113:
+        return storeInBuffer(body, Layout::Columns, machine);
     case 67:
-        return defineKeyed(body, state.nvGraphics, nv);
+        return defineKeyed(body, Layout::Raster, state.nvGraphics, nv);
+    case 68:
+        return defineKeyed(body, Layout::Columns, state.nvGraphics, nv);
     case 83:
-        return defineKeyed(body, state.downloadGraphics, download);
+        return defineKeyed(body, Layout::Raster, state.downloadGraphics, download);
+    case 84:
+        return defineKeyed(body, Layout::Columns, state.downloadGraphics, download);
     case 69:
         return printKeyed(body, state.nvGraphics, nv, machine);
     case 85:
