@@ -38,7 +38,7 @@ TEST_P(Barcode, ReadsBackAsTheDataSent) {
     QStringList log;
     const QImage receipt = receiptOf(barcodeSettings + GetParam().command, &log);
     ASSERT_FALSE(receipt.isNull()) << log.join('\n').toStdString();
-    EXPECT_EQ(zbarRead(receipt), QLatin1String(GetParam().read)) << log.join('\n').toStdString();
+    EXPECT_EQ(zbarRead(receipt), QString::fromUtf8(GetParam().read)) << log.join('\n').toStdString();
     EXPECT_FALSE(log.join('\n').contains(QLatin1String("not printed")));
 }
 
@@ -179,6 +179,23 @@ TEST(BarcodeGeometry, TextAboveBelowOrBothInItsFont) {
         }
         EXPECT_EQ(textInk > 0, c.position != 0) << c.position;
     }
+}
+
+// zbar reads past FNC4, so the character it makes is seen by its width: one symbol (11 modules) more.
+TEST(BarcodeRules, Code128Fnc4AddsItsSymbol) {
+    const auto inkWidth = [](const QImage &receipt) {
+        int last = -1;
+        for (int x = 0; x < receipt.width(); ++x)
+            if (black(receipt, x, 0))
+                last = x;
+        return last + 1;
+    };
+    QStringList log;
+    const QImage plain = receiptOf(QByteArray::fromHex("1D7702") + withLength(73, "{BADZ"));
+    const QImage extended = receiptOf(QByteArray::fromHex("1D7702") + withLength(73, "{BA{4DZ"), &log);
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_FALSE(extended.isNull()) << log.join('\n').toStdString();
+    EXPECT_EQ(inkWidth(extended), inkWidth(plain) + 11 * 2);
 }
 
 TEST(BarcodeRules, ABarcodeWiderThanThePaperOrAfterTextDoesNotPrint) {

@@ -21,5 +21,5 @@ QString zbarRead(const QImage &receipt) {
         zbar.waitForFinished(5000);
         return QStringLiteral("(zbarimg did not finish: %1)").arg(zbar.errorString());
     }
-    return QString::fromLatin1(zbar.readAllStandardOutput()).trimmed();
+    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
 }
