@@ -275,6 +275,17 @@ TEST(QrCode, LogsItsSettingsAndRefusesWhatItCannotPrint) {
                                    '\0');
 }
 
+TEST(QrCode, Model1IsDrawnAsModel2AndSaysSo) {
+    QStringList log;
+    const QImage receipt = receiptOf(symbolFunction(49, 65, QByteArray::fromHex("3100")) +
+                                         symbolFunction(49, 80, "0KQ model 1") + symbolFunction(49, 81, "0"),
+                                     &log);
+    ASSERT_FALSE(receipt.isNull());
+    EXPECT_EQ(log[0], QStringLiteral("QR code model: model 1"));
+    EXPECT_EQ(log[2], QStringLiteral("print QR code: 21 × 21 modules (model 1 drawn as model 2)"));
+    EXPECT_EQ(zbarRead(receipt), QStringLiteral("QR-Code:KQ model 1"));
+}
+
 TEST(QrCode, AnswersTheSizeItWouldPrintAt) {
     DecoderHarness printer;
     printer.job(symbolFunction(49, 82, "0") + symbolFunction(49, 80, "0KQ") + symbolFunction(49, 67, "\x04") +

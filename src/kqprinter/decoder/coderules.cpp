@@ -437,7 +437,9 @@ QString qrFunction(int fn, QByteArrayView parameters, Machine &machine) {
         codes.qrData = parameters.sliced(qMin<qsizetype>(1, parameters.size())).toByteArray();
         return QStringLiteral("QR code data stored: %1 bytes").arg(codes.qrData.size());
     case 81:
-        return printStored(storedQr(codes), QStringLiteral("QR code"), machine);
+        // Zint has no model 1; a reader of today reads the model 2 symbol of the same data.
+        return printStored(storedQr(codes), QStringLiteral("QR code"), machine) +
+               (codes.qrModel == 1 ? QStringLiteral(" (model 1 drawn as model 2)") : QString());
     case 82:
         return answerSize(storedQr(codes), QStringLiteral("QR code"), machine);
     default:

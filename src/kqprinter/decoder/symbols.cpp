@@ -51,7 +51,6 @@ Symbol encodeSymbol(Symbology symbology, QByteArrayView data, const SymbolOption
         symbol->symbology = BARCODE_EANX_CHK;
     symbol->input_mode = DATA_MODE;
     if (symbology == Symbology::Qr) {
-        // Zint has no model 1: such symbols are drawn as model 2, which every reader of today reads.
         if (options.qrModel == 3)
             symbol->symbology = BARCODE_MICROQR;
         symbol->option_1 = options.qrLevel + 1;
