@@ -35,23 +35,24 @@ while [ $# -gt 0 ]; do
 done
 
 # Package names by distribution: what every goal needs, then what each goal adds. `test` builds the .deb
-# too, so it takes the packaging tools as well.
+# too, so it takes the packaging tools as well. kqprinter draws barcodes and 2D codes with Zint
+# (libzint-dev); its tests read them back with zbarimg (zbar-tools).
 declare -A run_packages package_packages test_packages fuzz_packages
 # Debian 12: Qt 6.4, with the HTTP server kqprinter's web view is built on.
-run_packages[debian12]="cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev fonts-wqy-microhei"
+run_packages[debian12]="cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev fonts-wqy-microhei libzint-dev"
 # Ubuntu 22.04: Qt 6.2 (older than the 6.4 the project is developed with), the serial port module under
 # its older name, and the OpenGL headers Qt 6.2's CMake files look for but its -dev package does not pull in.
 # Qt's HTTP server came with Qt 6.4: there is none, and kqprinter is built without its web view.
-run_packages[ubuntu2204]="cmake g++ make pkg-config qt6-base-dev libqt6serialport6-dev libgl-dev fonts-wqy-microhei"
+run_packages[ubuntu2204]="cmake g++ make pkg-config qt6-base-dev libqt6serialport6-dev libgl-dev fonts-wqy-microhei libzint-dev"
 # Ubuntu 24.04: Qt 6.4.
-run_packages[ubuntu2404]="cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev fonts-wqy-microhei"
+run_packages[ubuntu2404]="cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev fonts-wqy-microhei libzint-dev"
 # The fuzz targets: clang and the package of its version that holds libFuzzer and the sanitizer runtimes.
 fuzz_packages[debian12]="clang libclang-rt-14-dev"
 fuzz_packages[ubuntu2204]="clang libclang-common-14-dev"
 fuzz_packages[ubuntu2404]="clang libclang-rt-18-dev"
 for distribution in debian12 ubuntu2204 ubuntu2404; do
     package_packages[$distribution]="dpkg-dev file"
-    test_packages[$distribution]="dpkg-dev file libgtest-dev xvfb xdotool x11-utils desktop-file-utils appstream groff-base iproute2"
+    test_packages[$distribution]="dpkg-dev file libgtest-dev xvfb xdotool x11-utils desktop-file-utils appstream groff-base iproute2 zbar-tools"
 done
 # The web view's browser test: Ubuntu's chromium package only installs a snap, which a container or CI job
 # cannot run, so there the test says it was skipped.
@@ -100,13 +101,14 @@ manual_route() {
         echo "  CMake 3.22 or newer, make, a C++17 compiler (GCC 9 or newer), pkg-config,"
         echo "  the Qt 6 development files of Widgets and SerialPort (Qt 6.4 or newer is what the project is"
         echo "  tested with), Qt HTTP Server and Qt WebSockets (for kqprinter's web view; without them it is"
-        echo "  built without), the WenQuanYi Micro Hei font (for the Chinese captions)"
+        echo "  built without), the WenQuanYi Micro Hei font (for the Chinese captions), the Zint barcode"
+        echo "  library's development files (for kqprinter's barcodes)"
         case $goal in
         package) echo "  and for the .deb: dpkg-dev (dpkg-shlibdeps) and file" ;;
         test)
             echo "  and for the tests: GoogleTest, Xvfb, xdotool, xdpyinfo and xprop (X11 utilities),"
             echo "  desktop-file-utils, appstream (appstreamcli), groff, dpkg-dev and file, Chromium (headless,"
-            echo "  for the web view's browser test)"
+            echo "  for the web view's browser test), zbarimg (zbar-tools, to read kqprinter's barcodes back)"
             ;;
         fuzz) echo "  and for fuzzing: clang with its libFuzzer and sanitizer runtimes (compiler-rt)" ;;
         esac

@@ -131,7 +131,16 @@ std::vector<QByteArray> printerSeeds() {
     const QByteArray page =
         QByteArray::fromHex("1B4C 1B57 0A00 1400 6400 3200 1B5433 1D240A00 1D5CFBFF 1B241E00") + "Hi\n" +
         QByteArray::fromHex("1B0C 18 0C 1B4C 1B57 00000000 FFFFFFFF 1B53");
-    return {led, chinese, limit, status, styles, page};
+    // Barcodes (a NUL-terminated EAN-13, a CODE128 with its code sets), a QR code stored and printed, raster
+    // graphics in the print buffer printed, an NV graphic defined and printed; reads of 8 bytes.
+    const QByteArray codes = QByteArray::fromHex("071D6850 1D4802 1D6B02") + "400638133393" +
+                             QByteArray::fromHex("00 1D6B4908") + "{BAB{C" + QByteArray::fromHex("0C22") +
+                             QByteArray::fromHex("1D286B0600315030") + "KQ1" +
+                             QByteArray::fromHex("1D286B0300315130") +
+                             QByteArray::fromHex("1D284C0C0030703001013102000200C03C 1D284C02003032") +
+                             QByteArray::fromHex("1D384C0D000000304330") + "A1" +
+                             QByteArray::fromHex("01020002003180C0 1D284C0600304541310201");
+    return {led, chinese, limit, status, styles, page, codes};
 }
 
 } // namespace

@@ -27,18 +27,20 @@ const QStringList runDebian{"cmake",
                             "qt6-serialport-dev",
                             "qt6-httpserver-dev",
                             "qt6-websockets-dev",
-                            "fonts-wqy-microhei"};
+                            "fonts-wqy-microhei",
+                            "libzint-dev"};
 const QStringList runUbuntu2204{"cmake",        "g++",
                                 "make",         "pkg-config",
                                 "qt6-base-dev", "libqt6serialport6-dev",
-                                "libgl-dev",    "fonts-wqy-microhei"};
+                                "libgl-dev",    "fonts-wqy-microhei",
+                                "libzint-dev"};
 const QStringList packaging{"dpkg-dev", "file"};
 const QStringList fuzzingDebian{"clang", "libclang-rt-14-dev"};
 const QStringList fuzzingUbuntu2204{"clang", "libclang-common-14-dev"};
 const QStringList fuzzingUbuntu2404{"clang", "libclang-rt-18-dev"};
 const QStringList testing{"dpkg-dev",   "file",      "libgtest-dev",       "xvfb",
                           "xdotool",    "x11-utils", "desktop-file-utils", "appstream",
-                          "groff-base", "iproute2"};
+                          "groff-base", "iproute2",  "zbar-tools"};
 // Ubuntu's chromium is a snap, which a container cannot run; Debian's is a package.
 const QStringList browser{"chromium"};
 
@@ -129,8 +131,9 @@ TEST(InstallDeps, OtherSystemsGetThePackagesAndThePlainCmakeCommands) {
         {"Debian 12 without apt, make package",
          debian.path(),
          QStringLiteral("package"),
-         {QStringLiteral("Install these packages: cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev "
-                         "qt6-httpserver-dev qt6-websockets-dev fonts-wqy-microhei dpkg-dev file"),
+         {QStringLiteral(
+              "Install these packages: cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev "
+              "qt6-httpserver-dev qt6-websockets-dev fonts-wqy-microhei libzint-dev dpkg-dev file"),
           QStringLiteral("cmake --build build -j --target package")}},
     };
     QProcessEnvironment environment;

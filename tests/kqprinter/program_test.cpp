@@ -12,6 +12,7 @@
 #include "service/impacttest.h"
 #include "support/gtestqt.h"
 #include "support/testenvironment.h"
+#include "zbarreader.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,6 +154,26 @@ TEST_F(Program, PosReceiptWithCodeTableAndPagePrintsOverTcp) {
     for (int y = 30; y < 80; ++y)
         for (int x = 0; x < 576; ++x)
             ASSERT_EQ(qGray(receipt.pixel(x, y)) < 128, x >= 76 && x < 100 && y < 30 + 12) << x << "," << y;
+}
+
+// A point-of-sale receipt over TCP: its barcode and QR code read back from the receipt written.
+TEST_F(Program, ABarcodeAndAQrCodeOverTcpReadBackFromTheReceipt) {
+    PrinterProcess printer;
+    ASSERT_TRUE(printer.start({"--listen", "127.0.0.1:0", "--out", out.path()}));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, printer.port());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    const QByteArray qrData = "receipt 0042 total 12.34";
+    const int qrLength = 3 + int(qrData.size());
+    socket.write(QByteArray("Total 12.34\n") + QByteArray::fromHex("1B6101 1D6850 1D4802 1D6B490A") +
+                 "{BNo. 0042" + QByteArray::fromHex("0A 1D286B0300314304 1D286B") + char(qrLength) + '\0' +
+                 QByteArray::fromHex("315030") + qrData + QByteArray::fromHex("1D286B0300315130 1D5600"));
+    ASSERT_TRUE(printer.waitForLineContaining("full cut (receipt-001.png)"));
+    const QImage receipt(QDir(out.path()).filePath("receipt-001.png"));
+    ASSERT_FALSE(receipt.isNull());
+    const QStringList read = zbarRead(receipt).split('\n');
+    EXPECT_TRUE(read.contains("CODE-128:No. 0042")) << read.join(' ').toStdString();
+    EXPECT_TRUE(read.contains("QR-Code:" + QString::fromLatin1(qrData))) << read.join(' ').toStdString();
 }
 
 TEST_F(Program, ExitRemovesExactlyItsOwnLinks) {

@@ -179,6 +179,26 @@ bool Paper::moveTo(int x, const PrintMode &mode) {
     return true;
 }
 
+QImage Paper::textDots(const QString &text, bool smallFont) {
+    PrintMode mode;
+    mode.font = smallFont ? 1 : 0;
+    const Cell cell = cellOf(mode);
+    QImage picture(across, cell.height, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    int x = 0;
+    {
+        QPainter painter(&picture);
+        for (const QChar character : text) {
+            const QImage image = glyph(character, mode);
+            if (x + image.width() > across)
+                break;
+            painter.drawImage(x, 0, image);
+            x += image.width();
+        }
+    }
+    return x ? toDots(picture.copy(0, 0, x, cell.height)) : QImage();
+}
+
 void Paper::addLineImage(const QImage &dots, int scaleX, int scaleY) {
     if (dots.isNull() || lineWidth >= across)
         return;

@@ -65,6 +65,10 @@ class Paper {
     QImage preview() const;
     // True once the receipt reached maximumLength; the caller cuts.
     bool full() const { return printedLength >= maximumLength; }
+    // True when nothing waits in the line buffer.
+    bool atLineStart() const { return line.isEmpty(); }
+    // The text in font A or B, one bit per dot, cut to the paper's width.
+    QImage textDots(const QString &text, bool smallFont);
 
   private:
     // Appends a printed strip (one bit per dot, within the room left), turned half round while

@@ -1,12 +1,34 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QRect>
 #include <QSet>
+#include <QSize>
 #include <QString>
+
+// How barcodes and 2D codes print, and the 2D code data stored for printing.
+struct CodeSettings {
+    int height = 162;    // bar height in dots
+    int moduleWidth = 3; // dots
+    int hriPosition = 0; // 0 none, 1 above, 2 below, 3 both
+    bool hriSmallFont = false;
+    int qrModel = 2;
+    int qrModuleSize = 3; // dots
+    int qrLevel = 0;      // 0 L, 1 M, 2 Q, 3 H
+    QByteArray qrData;
+    int pdfColumns = 0; // 0: automatic
+    int pdfRows = 0;    // 0: automatic
+    int pdfModuleWidth = 3;
+    int pdfRowHeight = 3; // times the module width
+    int pdfLevel = -1;    // -1: chosen for the data's size
+    bool pdfTruncated = false;
+    QByteArray pdfData;
+};
 
 // How the next text prints; ESC @ brings it back.
 struct PrintMode {
@@ -34,6 +56,8 @@ struct PrintMode {
     int pageDirection = 0; // ESC T: 0 left to right, 1 bottom to top, 2 right to left, 3 top to bottom
     QRect pageArea = QRect(0, 0, 65535, 1662); // ESC W, dots; cut to the paper's width and length
 
+    CodeSettings codes;
+
     // Every eighth column of font A.
     static QList<int> defaultTabStops();
 };
@@ -58,6 +82,12 @@ class PrinterState {
     PrintMode mode;
     QList<QImage> nvLogos; // NV images 1, 2, ... as defined last
     QImage bitImage;       // the downloaded bit image
+    // Graphics in the print buffer (GS ( L), with their scaling and the colours laid in (bit 0 colour 1).
+    QImage bufferGraphics;
+    QSize bufferGraphicsScale;
+    int bufferGraphicsColours = 0;
+    QHash<int, QImage> nvGraphics; // by key code (kc1 << 8 | kc2)
+    QHash<int, QImage> downloadGraphics;
 
     static QJsonObject startSettings();
 

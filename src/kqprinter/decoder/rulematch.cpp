@@ -17,7 +17,7 @@ class RuleTree {
     RuleTree() : nodes(1) {
         for (const auto &family : {controlByteRules(), escposCommandRules(), imageCommandRules(),
                                    vendorCommandRules(), statusCommandRules(), textStyleRules(),
-                                   pageModeRules()})
+                                   pageModeRules(), codeCommandRules(), graphicsCommandRules()})
             for (const Rule &rule : family)
                 add(rule);
     }

@@ -12,6 +12,8 @@ QList<Rule> vendorCommandRules();
 QList<Rule> statusCommandRules(); // status requests, automatic status and real-time commands
 QList<Rule> textStyleRules(); // rotation, print positions, tab stops, character sets
 QList<Rule> pageModeRules();
+QList<Rule> codeCommandRules(); // barcodes and 2D codes
+QList<Rule> graphicsCommandRules();
 
 // The four bytes of automatic status (GS a) for the printer as it is now.
 QByteArray automaticStatusBytes(const Machine &machine);
