@@ -21,6 +21,12 @@ void copyTo(Job &job, const std::optional<QString> &hexCopy) {
 
 } // namespace
 
+std::optional<QString> pictureChoiceRefusal(QSize picture) {
+    if (!rasterGeometry(picture.width(), picture.height()).tooLarge())
+        return std::nullopt;
+    return QStringLiteral("BMP图形太大!请重新选择!");
+}
+
 PictureJob nvLogoDownload(const QImage &picture, int leftTrim, const std::function<int()> &threshold,
                           RouteKind route, const std::optional<QString> &hexCopy) {
     if (const std::optional<QString> refusal = leftTrimRefusal(picture.width(), leftTrim))

@@ -11,6 +11,9 @@
 // The NV logo window's actions on a picture. hexCopy names the file that also receives the command's
 // bytes (the window's HEX option).
 
+// Why a picture just opened is refused for the printer's logo memory; none when it fits.
+std::optional<QString> pictureChoiceRefusal(QSize picture);
+
 struct PictureJob {
     Job job;
     ConversionPlan plan; // what was sampled, for the window's white bands

@@ -164,8 +164,8 @@ void Tnvf::showPictureSize() {
     Edit3->setText(QString::number(size.width()));
     Edit4->setText(QString::number(size.height()));
     Label1->setText(pictureSizeText(geometry.dataSize));
-    if (geometry.tooLarge())
-        showMessage(QStringLiteral("BMP图形太大!请重新选择!"));
+    if (const std::optional<QString> refusal = pictureChoiceRefusal(picture.size()))
+        showMessage(*refusal);
 }
 
 std::optional<QString> Tnvf::hexCopy() const {
