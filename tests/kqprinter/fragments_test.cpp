@@ -5,6 +5,7 @@
 #include "kqprinter/links/printer.h"
 #include "kqprinter/links/seriallink.h"
 #include "streams.h"
+#include "support/eventwait.h"
 #include "support/gtestqt.h"
 #include "support/testenvironment.h"
 
@@ -26,13 +27,7 @@ namespace {
 constexpr int waitMs = 5000;
 
 bool waitUntil(const std::function<bool()> &condition) {
-    const QDeadlineTimer deadline(waitMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
+    return waitForEvents(condition, waitMs);
 }
 
 bool writeAll(int fd, QByteArrayView bytes) {

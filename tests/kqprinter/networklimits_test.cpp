@@ -3,10 +3,10 @@
 #include "kqprinter/decoder/parser.h"
 #include "kqprinter/links/networklink.h"
 #include "kqprinter/links/printer.h"
+#include "support/eventwait.h"
 #include "support/gtestqt.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -19,16 +19,6 @@
 #include <vector>
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
 
 class NetworkLimits : public ::testing::Test {
   protected:
@@ -49,14 +39,14 @@ class NetworkLimits : public ::testing::Test {
     bool answered(QTcpSocket &socket) {
         socket.write(QByteArray::fromHex("100401"));
         QByteArray reply;
-        return waitUntil([&] {
+        return waitForEvents([&] {
                    reply += socket.readAll();
                    return !reply.isEmpty();
                }) &&
                reply == QByteArray::fromHex("12");
     }
     bool logged(const QString &line) {
-        return waitUntil([&] { return lines.contains(line); });
+        return waitForEvents([&] { return lines.contains(line); });
     }
 
     Printer printer{QString()};
@@ -68,13 +58,13 @@ class NetworkLimits : public ::testing::Test {
 TEST_F(NetworkLimits, AConnectionPastTheLimitIsClosedAndTheOthersServed) {
     start(NetworkLink::Options{2, 60000, 1 << 20});
     auto first = client(), second = client();
-    ASSERT_TRUE(waitUntil([&] { return link->connections() == 2; }));
+    ASSERT_TRUE(waitForEvents([&] { return link->connections() == 2; }));
     auto third = client();
     EXPECT_TRUE(logged("NET   connection from 127.0.0.1 refused: 2 connections open"));
-    EXPECT_TRUE(waitUntil([&] { return third->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(waitForEvents([&] { return third->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_TRUE(answered(*second));
     first->disconnectFromHost();
-    ASSERT_TRUE(waitUntil([&] { return link->connections() == 1; }));
+    ASSERT_TRUE(waitForEvents([&] { return link->connections() == 1; }));
     auto fourth = client();
     EXPECT_TRUE(answered(*fourth));
 }
@@ -85,7 +75,7 @@ TEST_F(NetworkLimits, AnIdleConnectionIsClosedAndItsCommandReportedAsTruncated) 
     idle->write(QByteArray::fromHex("1D7630000100"));
     EXPECT_TRUE(logged("NET   connection closed after 0.3 s without data"));
     EXPECT_TRUE(logged("NET   1D 76 30 00 01 00  truncated raster image: 6 of at least 8 bytes received"));
-    EXPECT_TRUE(waitUntil([&] { return idle->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(waitForEvents([&] { return idle->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(link->connections(), 0);
 }
 
@@ -95,12 +85,12 @@ TEST_F(NetworkLimits, UnfinishedCommandsAreBoundedAcrossConnections) {
     const QByteArray unfinished = QByteArray::fromHex("1D763000FF00FFFF") + QByteArray(700000, '\x55');
     auto first = client();
     first->write(unfinished);
-    ASSERT_TRUE(waitUntil([&] { return link->pendingBytes() == unfinished.size(); }));
+    ASSERT_TRUE(waitForEvents([&] { return link->pendingBytes() == unfinished.size(); }));
     auto second = client();
     second->write(unfinished);
     EXPECT_TRUE(
         logged("NET   connection closed: the connections hold more than 1 MiB of unfinished commands"));
-    EXPECT_TRUE(waitUntil([&] { return second->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(waitForEvents([&] { return second->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(link->connections(), 1);
     EXPECT_LE(link->pendingBytes(), 1 << 20);
     EXPECT_EQ(first->state(), QAbstractSocket::ConnectedState);
@@ -126,7 +116,7 @@ TEST_F(NetworkLimits, AFloodIsTakenAChunkATurn) {
         ::shutdown(fd, SHUT_WR);
     });
     const int before = settled;
-    EXPECT_TRUE(waitUntil([&] { return lines.size() >= flood.size() / Parser::textLimit; }, 60000));
+    EXPECT_TRUE(waitForEvents([&] { return lines.size() >= flood.size() / Parser::textLimit; }, 60000));
     writer.join();
     ::close(fd);
     EXPECT_GE(settled - before, flood.size() / NetworkLink::readChunk);
@@ -148,7 +138,7 @@ TEST_F(NetworkLimits, ClientsGoneBeforeTheirAnswersLeaveTheOthersServed) {
         setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         ::close(fd);
     }
-    EXPECT_TRUE(waitUntil([&] { return link->connections() == 0; }));
+    EXPECT_TRUE(waitForEvents([&] { return link->connections() == 0; }));
     auto client = this->client();
     EXPECT_TRUE(answered(*client));
 }
@@ -171,7 +161,7 @@ TEST_F(NetworkLimits, NoDescriptorsLeftToAcceptWithRestsThenRecovers) {
     address.sin_port = htons(link->port());
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    const bool refused = waitUntil([&] { return !lines.filter("cannot accept a connection").isEmpty(); });
+    const bool refused = waitForEvents([&] { return !lines.filter("cannot accept a connection").isEmpty(); });
     for (int spare : filler)
         ::close(spare);
     setrlimit(RLIMIT_NOFILE, &previous);
@@ -181,7 +171,7 @@ TEST_F(NetworkLimits, NoDescriptorsLeftToAcceptWithRestsThenRecovers) {
     EXPECT_TRUE(logged("NET   accepting connections again"));
     ASSERT_EQ(::write(fd, "\x10\x04\x01", 3), 3);
     char answer = 0;
-    EXPECT_TRUE(waitUntil([&] { return ::recv(fd, &answer, 1, MSG_DONTWAIT) == 1; }));
+    EXPECT_TRUE(waitForEvents([&] { return ::recv(fd, &answer, 1, MSG_DONTWAIT) == 1; }));
     EXPECT_EQ(answer, 0x12);
     ::close(fd);
 }

@@ -1,7 +1,7 @@
 #include "printerprocess.h"
+#include "support/eventwait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <csignal>
 
@@ -39,13 +39,7 @@ void PrinterProcess::read() {
 }
 
 bool PrinterProcess::waitUntil(const std::function<bool()> &condition, int timeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
+    return waitForEvents(condition, timeoutMs);
 }
 
 bool PrinterProcess::waitForLine(const std::function<bool(const QString &)> &condition, int timeoutMs) {

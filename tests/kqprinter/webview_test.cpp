@@ -3,10 +3,10 @@
 #include "kqprinter/links/printer.h"
 #include "kqprinter/web/receiptshelf.h"
 #include "kqprinter/web/webview.h"
+#include "support/eventwait.h"
 #include "support/gtestqt.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <arpa/inet.h>
 #include <functional>
@@ -61,14 +61,8 @@ const ShelfRow shelfRows[] = {
 INSTANTIATE_TEST_SUITE_P(ReceiptShelf, ShelfTable, ::testing::ValuesIn(shelfRows),
                          rowName<::testing::TestParamInfo<ShelfRow>>);
 
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
+bool waitUntil(const std::function<bool()> &condition) {
+    return waitForEvents(condition, 10000);
 }
 
 // The head of the answer to a new event stream request, read while this process serves it.
