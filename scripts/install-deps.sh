@@ -4,8 +4,10 @@
 #   package  also what building the .deb needs (make package)
 #   test     also what the whole test suite needs (make test)
 #   fuzz     also clang and its libFuzzer, for the fuzz targets (make fuzz)
+#   windows  also the MinGW-w64 cross compiler, Wine and NSIS, and what scripts/build-qt-windows.sh needs
 #
-# Usage: install-deps.sh [--print] [--os-release FILE] [GOAL]  (GOAL: run, the default, package, test, fuzz)
+# Usage: install-deps.sh [--print] [--os-release FILE] [GOAL]
+#   GOAL: run (the default), package, test, fuzz, windows
 #   --print            list the packages for this system, one a line, and install nothing
 #   --os-release FILE  describe the system by FILE instead of /etc/os-release (also: KQ_OS_RELEASE=FILE)
 # On a system this script has no package names for, or without apt, it prints what to install and the
@@ -13,7 +15,7 @@
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 [--print] [--os-release FILE] [run|package|test|fuzz]" >&2
+    echo "usage: $0 [--print] [--os-release FILE] [run|package|test|fuzz|windows]" >&2
     exit 64
 }
 
@@ -28,7 +30,7 @@ while [ $# -gt 0 ]; do
         os_release=$2
         shift
         ;;
-    run | package | test | fuzz) goal=$1 ;;
+    run | package | test | fuzz | windows) goal=$1 ;;
     *) usage ;;
     esac
     shift
@@ -37,7 +39,7 @@ done
 # Package names by distribution: what every goal needs, then what each goal adds. `test` builds the .deb
 # too, so it takes the packaging tools as well. kqprinter draws barcodes and 2D codes with Zint
 # (libzint-dev); its tests read them back with zbarimg (zbar-tools).
-declare -A run_packages package_packages test_packages fuzz_packages
+declare -A run_packages package_packages test_packages fuzz_packages windows_packages
 # Debian 12: Qt 6.4, with the HTTP server kqprinter's web view is built on.
 run_packages[debian12]="cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev fonts-wqy-microhei libzint-dev"
 # Ubuntu 22.04: Qt 6.2 (older than the 6.4 the project is developed with), the serial port module under
@@ -53,6 +55,11 @@ fuzz_packages[ubuntu2404]="clang libclang-rt-18-dev"
 for distribution in debian12 ubuntu2204 ubuntu2404; do
     package_packages[$distribution]="dpkg-dev file"
     test_packages[$distribution]="dpkg-dev file libgtest-dev xvfb xdotool x11-utils desktop-file-utils appstream groff-base iproute2 zbar-tools"
+    # The Windows build: MinGW-w64's GCC in its posix flavour (std::thread); Wine to run the programs and
+    # their tests (wine64 has no commands of its own: wine gives wine, wineserver, wineboot); NSIS for the
+    # installer. Qt for Windows is built from the distribution's qt6-base source (dpkg-source,
+    # dpkg-architecture) with Ninja, the host Qt (run) giving its tools.
+    windows_packages[$distribution]="g++-mingw-w64-x86-64-posix wine64 wine nsis ninja-build dpkg-dev"
 done
 # The web view's browser test: Ubuntu's chromium package only installs a snap, which a container or CI job
 # cannot run, so there the test says it was skipped.
@@ -87,6 +94,7 @@ if [ -n "$distribution" ]; then
     package) read -r -a extra <<<"${package_packages[$distribution]}" ;;
     test) read -r -a extra <<<"${test_packages[$distribution]}" ;;
     fuzz) read -r -a extra <<<"${fuzz_packages[$distribution]}" ;;
+    windows) read -r -a extra <<<"${windows_packages[$distribution]}" ;;
     *) extra=() ;;
     esac
     packages+=("${extra[@]}")
@@ -111,6 +119,12 @@ manual_route() {
             echo "  for the web view's browser test), zbarimg (zbar-tools, to read kqprinter's barcodes back)"
             ;;
         fuzz) echo "  and for fuzzing: clang with its libFuzzer and sanitizer runtimes (compiler-rt)" ;;
+        windows)
+            echo "  and for Windows: the MinGW-w64 GCC for x86_64 in its posix thread flavour, Wine (64-bit),"
+            echo "  NSIS, Ninja, and Qt (qtbase) of the host Qt's version built for x86_64-w64-mingw32:"
+            echo "  scripts/build-qt-windows.sh does that on Debian and Ubuntu (with apt and dpkg-dev) and"
+            echo "  lists the configure options to use elsewhere"
+            ;;
         esac
     fi
     echo
@@ -133,6 +147,9 @@ manual_route() {
         ;;
     fuzz)
         echo "  make fuzz                                         # builds build-fuzz/ with clang and runs it"
+        ;;
+    windows)
+        echo "  scripts/build-qt-windows.sh                       # Qt for Windows, once, into ~/.cache/kqsetup/"
         ;;
     esac
 }

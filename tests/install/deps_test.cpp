@@ -41,6 +41,7 @@ const QStringList fuzzingUbuntu2404{"clang", "libclang-rt-18-dev"};
 const QStringList testing{"dpkg-dev",   "file",      "libgtest-dev",       "xvfb",
                           "xdotool",    "x11-utils", "desktop-file-utils", "appstream",
                           "groff-base", "iproute2",  "zbar-tools"};
+const QStringList windows{"g++-mingw-w64-x86-64-posix", "wine64", "wine", "nsis", "ninja-build", "dpkg-dev"};
 // Ubuntu's chromium is a snap, which a container cannot run; Debian's is a package.
 const QStringList browser{"chromium"};
 
@@ -80,6 +81,9 @@ TEST(InstallDeps, PrintsThePackagesOfEachDistributionAndGoal) {
         {"Debian 12 fuzz", debian12, "fuzz", runDebian + fuzzingDebian},
         {"Ubuntu 22.04 fuzz", ubuntu2204, "fuzz", runUbuntu2204 + fuzzingUbuntu2204},
         {"Ubuntu 24.04 fuzz", ubuntu2404, "fuzz", runDebian + fuzzingUbuntu2404},
+        {"Debian 12 windows", debian12, "windows", runDebian + windows},
+        {"Ubuntu 22.04 windows", ubuntu2204, "windows", runUbuntu2204 + windows},
+        {"Ubuntu 24.04 windows", ubuntu2404, "windows", runDebian + windows},
     };
     for (const auto &c : cases) {
         const OsRelease osRelease(c.osRelease);
@@ -128,6 +132,10 @@ TEST(InstallDeps, OtherSystemsGetThePackagesAndThePlainCmakeCommands) {
          fedora.path(),
          QStringLiteral("fuzz"),
          {QStringLiteral("clang with its libFuzzer"), QStringLiteral("make fuzz")}},
+        {"Fedora, Windows build",
+         fedora.path(),
+         QStringLiteral("windows"),
+         {QStringLiteral("MinGW-w64 GCC for x86_64"), QStringLiteral("scripts/build-qt-windows.sh")}},
         {"Debian 12 without apt, make package",
          debian.path(),
          QStringLiteral("package"),
@@ -168,7 +176,7 @@ TEST(InstallDeps, Debian12NamesAreKnownToThePackageSystem) {
     if (!osRelease.open(QIODevice::ReadOnly) || !osRelease.readAll().contains("VERSION_CODENAME=bookworm"))
         GTEST_SKIP() << "not a Debian 12 system";
     QStringList packages;
-    for (const QString &goal : {QStringLiteral("test"), QStringLiteral("fuzz")}) {
+    for (const QString &goal : {QStringLiteral("test"), QStringLiteral("fuzz"), QStringLiteral("windows")}) {
         const ToolRun list =
             runTool(QStringLiteral("bash"),
                     {script, QStringLiteral("--print"), QStringLiteral("--os-release"), here.path(), goal});
