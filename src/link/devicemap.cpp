@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cerrno>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -115,4 +117,25 @@ void DeviceMap::unmapIfLeadsTo(const PortName &port, const QString &target) cons
     const QFileInfo entry(path);
     if (entry.isSymLink() && entry.symLinkTarget() == QFileInfo(target).absoluteFilePath())
         QFile::remove(path);
+}
+
+std::optional<LinkError> DeviceMap::replaceLink(const PortName &port, const QString &stale,
+                                                const QString &target) const {
+    const QString path = entryPath(port);
+    const QFileInfo existing(path);
+    if (!existing.isSymLink() || existing.symLinkTarget() != QFileInfo(stale).absoluteFilePath())
+        return LinkError{LinkErrorKind::InUse, EEXIST,
+                         QStringLiteral("%1 no longer leads to %2").arg(path, stale)};
+    const QByteArray entryName = QFile::encodeName(path);
+    const QByteArray temporary = entryName + ".new." + QByteArray::number(qint64(::getpid()));
+    ::unlink(temporary.constData());
+    if (::symlink(QFile::encodeName(target).constData(), temporary.constData()) != 0)
+        return LinkError{LinkErrorKind::Failed, errno,
+                         QStringLiteral("cannot link %1 to %2").arg(path, target)};
+    if (std::rename(temporary.constData(), entryName.constData()) != 0) {
+        const int failure = errno;
+        ::unlink(temporary.constData());
+        return LinkError{LinkErrorKind::Failed, failure, QStringLiteral("cannot replace %1").arg(path)};
+    }
+    return std::nullopt;
 }

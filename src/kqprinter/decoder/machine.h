@@ -40,8 +40,9 @@ class Machine {
     // Lines for the log besides the command's own (files written or not); the decoder takes them.
     QStringList notes;
 
-    // Where pictures and receipts are written; empty: nowhere.
-    void setFolder(const QString &path) { output.setPath(path); }
+    // Where pictures and receipts are written; empty: nowhere. Receipts are numbered on after the highest
+    // one the folder already holds, so a former run's stay as they are.
+    void setFolder(const QString &path);
     QString folderPath() const { return output.folderPath(); }
     OutputFolder &outputFolder() { return output; }
     // Renders onto this paper; none: nothing is rendered (decoding alone).
@@ -54,7 +55,9 @@ class Machine {
     // The paper is cut: the receipt so far goes to receipt-NNN.png; returns its file name, or why it was
     // not written (empty when nothing was printed or nothing is rendered).
     QString cut();
+    // Receipts cut since the start, and the number the first of them has (or will have).
     int receiptsCut() const { return receipts; }
+    int firstReceipt() const { return numberedAfter + 1; }
     // Told of every receipt as it is cut, with its number, whether or not a folder keeps it.
     std::function<void(int number, const QImage &receipt)> onReceipt;
 
@@ -62,6 +65,7 @@ class Machine {
     OutputFolder output;
     Paper *paperTarget = nullptr;
     int receipts = 0;
+    int numberedAfter = 0;
 
   public:
     FaultStates faults;

@@ -1,5 +1,6 @@
 #include "printer.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 
 namespace {
@@ -26,7 +27,8 @@ bool statusFromWord(const QString &word, StatusAnswer *answer) {
     return false;
 }
 
-Printer::Printer(const QString &folder, int paperDots, QObject *parent) : QObject(parent), roll(paperDots) {
+Printer::Printer(const QString &folder, int paperDots, QObject *parent)
+    : QObject(parent), roll(paperDots), started(QDateTime::currentDateTimeUtc().toString(Qt::ISODate)) {
     device.setFolder(folder);
     device.setPaper(&roll);
     device.onReceipt = [this](int number, const QImage &receipt) { emit receiptCut(number, receipt); };
@@ -99,6 +101,8 @@ QByteArray Printer::stateJson() const {
     object.insert(QStringLiteral("status"), statusWord(device.status));
     object.insert(QStringLiteral("faults"), faultsJson(device.faults));
     object.insert(QStringLiteral("receipts"), device.receiptsCut());
+    object.insert(QStringLiteral("first_receipt"), device.firstReceipt());
+    object.insert(QStringLiteral("started"), started);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
