@@ -22,7 +22,7 @@ namespace {
 // "exchange 5: 30/0/20", "exchange 5: 0/700/0 until silence".
 QString shapeOf(const Job &job) {
     if (job.refusal)
-        return QStringLiteral("refused: ") + *job.refusal;
+        return QStringLiteral("refused: ") + job.refusal->windowText;
     QStringList lines;
     for (const Step &step : job.steps) {
         if (const auto *send = std::get_if<SendStep>(&step)) {
