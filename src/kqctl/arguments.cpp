@@ -59,24 +59,26 @@ void checkRange(double value, const QString &what, double least, double most, co
                          .arg(what, number(value), suffix, number(least), number(most))};
 }
 
-QString quoted(const QString &text) {
+QString escaped(const QString &text) {
     QString shown;
-    for (const QChar c : text.left(maxShown)) {
-        if (c == QLatin1Char('\\'))
-            shown += QStringLiteral("\\\\");
-        else if (c == QLatin1Char('\n'))
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
             shown += QStringLiteral("\\n");
         else if (c == QLatin1Char('\t'))
             shown += QStringLiteral("\\t");
-        else if (c == QLatin1Char('\''))
-            shown += QStringLiteral("\\'");
         else if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control ||
-                 c.category() == QChar::Other_Format || c == QChar::ReplacementCharacter)
+                 c.category() == QChar::Other_Format)
             shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
         else
             shown += c;
     }
-    if (text.size() > maxShown)
-        shown += QStringLiteral("...");
-    return QLatin1Char('\'') + shown + QLatin1Char('\'');
+    return shown;
+}
+
+QString quoted(const QString &text) {
+    QString shown = text.left(maxShown);
+    shown.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + escaped(shown) +
+           (text.size() > maxShown ? QStringLiteral("...'") : QStringLiteral("'"));
 }

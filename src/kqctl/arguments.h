@@ -31,6 +31,8 @@ qint64 integerInRange(const QString &text, const QString &what, qint64 least, qi
 // The range check alone, for a number already read.
 void checkRange(double value, const QString &what, double least, double most, const QString &unit = {});
 
+// Text with its control characters escaped (\n, \x1b): what reaches the terminal is never raw.
+QString escaped(const QString &text);
 // Text of the user's shown in a message: quoted, control bytes escaped (\n, \x1b) and cut after
 // maxShown characters, so nothing raw reaches the terminal.
 QString quoted(const QString &text);

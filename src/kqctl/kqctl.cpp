@@ -86,14 +86,14 @@ QString commandHelp(const Command &command, const QCommandLineParser &parser) {
 }
 
 int usage(QTextStream &err, const QString &text, const QString &command = {}) {
-    err << "kqctl: " << text << '\n'
+    err << "kqctl: " << escaped(text) << '\n'
         << "Try 'kqctl " << (command.isEmpty() ? QString() : command + QLatin1Char(' ')) << "--help'.\n";
     err.flush();
     return exitUsage;
 }
 
 int refused(QTextStream &err, const QString &text) {
-    err << "kqctl: " << text << '\n';
+    err << "kqctl: " << escaped(text) << '\n';
     err.flush();
     return exitFailure;
 }
@@ -260,7 +260,7 @@ void reportResult(const Target &target, const Result &result, const QString &com
         out.flush();
     }
     if (!outcome.ok) {
-        err << target.label() << ": " << outcome.error << '\n';
+        err << escaped(target.label()) << ": " << outcome.error << '\n';
         err.flush();
     }
 }
