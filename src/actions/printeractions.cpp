@@ -15,7 +15,8 @@ Job autoDisconnectOff() {
 
 Job printTest(int count, int lineLength) {
     if (const std::optional<QString> refusal = printTestRefusal(count, lineLength))
-        return Job::refused(*refusal);
+        return Job::refused(
+            {RefusalKind::TooLong, *refusal, double(count), double(largestPrintTestCount(lineLength))});
     return Job::sending(printTestCommand(count, lineLength));
 }
 
@@ -29,7 +30,11 @@ Job cut() {
 
 Job impactTest(ImpactTestSettings settings, const std::function<int()> &mode) {
     if (impactTestLength(settings.first, settings.last, settings.lineFeedEveryLine) > impactTestLimit)
-        return Job::refused(impactTestRefusalText(settings.first, settings.last, settings.lineFeedEveryLine));
+        return Job::refused({RefusalKind::TooLong,
+                             impactTestRefusalText(settings.first, settings.last, settings.lineFeedEveryLine),
+                             double(settings.last),
+                             double(largestImpactTestLastLine(settings.first, settings.lineFeedEveryLine)
+                                        .value_or(settings.first - 1))});
     if (settings.last >= settings.first)
         settings.mode = mode();
     return Job::sending(impactTestCommand(settings));
@@ -53,7 +58,8 @@ Job codePagePrint() {
 
 Job serialRate(RouteKind route, const QString &rateItem) {
     if (route == RouteKind::Parallel || route == RouteKind::None)
-        return Job::refused(QStringLiteral("You must select Serial Port for KQ-A310 with serial port!!"));
+        return Job::refused({RefusalKind::SerialRouteOnly,
+                             QStringLiteral("You must select Serial Port for KQ-A310 with serial port!!")});
     return Job::sending(serialRateCommand(rateItem));
 }
 

@@ -14,9 +14,11 @@
 
 struct Outcome {
     bool ok = false;
-    QString error;    // the cause in plain words, with the system's reason
-    qint64 sent = 0;  // bytes delivered
-    QByteArray reply; // bytes read back, for an exchange
+    QString error;       // the cause in plain words and what to do
+    QString errorKind;   // for machines: a link failure's kind ("not-found"), "refused", "host-not-found"
+    int errorNumber = 0; // the errno behind a link failure, 0 when none
+    qint64 sent = 0;     // bytes delivered
+    QByteArray reply;    // bytes read back, for an exchange
 };
 
 // Told the bytes delivered so far of all sends, and their total.
@@ -38,9 +40,12 @@ Job withoutFiles(const Job &job);
 // of a file as "FILE: text".
 std::optional<QString> runLocally(const Job &job);
 
-// What a failure of the target's route means, in plain words; a stall names the stall time of the ports
-// it happened on.
+// What a failure of the target's route means and what to do, in plain words ("no such device — see
+// kqctl ports"); a stall names the stall time of the ports it happened on.
 QString plainWords(const LinkError &error, const Target &target, const PrinterPorts &ports);
+
+// A link failure's kind as --json names it ("not-found", "no-reader").
+QString errorKindName(LinkErrorKind kind);
 
 // The system's text for an errno, in lower case ("permission denied").
 QString systemReason(int err);

@@ -107,7 +107,8 @@ int ports(const Invocation &invocation, Io &io) {
 PortName mapName(const QString &text) {
     const std::optional<PortName> port = parsePortName(text);
     if (!port)
-        throw UsageError{QStringLiteral("'%1' is not a port name (COM1 to COM8, LPT1, LPT2)").arg(text)};
+        throw UsageError{
+            QStringLiteral("%1 is not a port name (COM1 to COM8, LPT1, LPT2)").arg(quoted(text))};
     return *port;
 }
 

@@ -6,7 +6,7 @@
 
 JobResult WindowPrinter::run(const Job &job, const std::function<void(const JobResult &)> &ended) {
     if (job.refusal) {
-        showMessage(*job.refusal);
+        showMessage(job.refusal->windowText);
         return {false, std::nullopt, 0, 0, {}};
     }
     CmdStr = job.command;

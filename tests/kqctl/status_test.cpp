@@ -22,6 +22,20 @@ struct Scripted {
     PrinterStatus status;
 };
 
+// What kqctl says of each status.
+QString said(PrinterStatus status) {
+    switch (status) {
+    case PrinterStatus::OnLine:
+        return QStringLiteral("on line");
+    case PrinterStatus::OffLine:
+        return QStringLiteral("off line — check paper, cover and the printer's error light");
+    case PrinterStatus::NoPrinter:
+        break;
+    }
+    return QStringLiteral("no printer: no answer to the status request — check that the printer is on, the "
+                          "cable, the rate (-b) and the family (--family)");
+}
+
 const Scripted scripts[] = {
     {"C6OnLine", "c6", 2, QList<QByteArray>(5, QByteArray("\x12")), PrinterStatus::OnLine},
     {"C6OffLine", "c6", 2, QList<QByteArray>(5, QByteArray("\x1A")), PrinterStatus::OffLine},
@@ -36,7 +50,7 @@ class KqctlStatus : public ::testing::TestWithParam<Scripted> {
   protected:
     // The outcome kqctl must report for the target.
     void expectReported(const KqctlRun &run, const QString &label) const {
-        const QString text = statusDisplay(GetParam().status).text;
+        const QString text = said(GetParam().status);
         if (GetParam().status == PrinterStatus::OnLine) {
             EXPECT_EQ(run.exitCode, 0);
             EXPECT_EQ(run.out, QStringLiteral("%1: %2\n").arg(label, text));
@@ -92,9 +106,28 @@ TEST(KqctlStatusJson, CarriesTheReplyAndTheStatus) {
     EXPECT_EQ(object.value(QStringLiteral("command")).toString(), QStringLiteral("status"));
     EXPECT_EQ(object.value(QStringLiteral("bytes")).toInt(), 15);
     EXPECT_EQ(object.value(QStringLiteral("reply")).toString(), QStringLiteral("1a1a1a1a1a"));
-    EXPECT_EQ(object.value(QStringLiteral("status")).toString(), QStringLiteral("打印机 脱机!"));
-    EXPECT_EQ(object.value(QStringLiteral("error")).toString(), QStringLiteral("打印机 脱机!"));
+    EXPECT_EQ(object.value(QStringLiteral("status")).toString(), QStringLiteral("off line"));
+    EXPECT_EQ(object.value(QStringLiteral("state")).toString(), QStringLiteral("offline"));
+    const QJsonObject error = object.value(QStringLiteral("error")).toObject();
+    EXPECT_EQ(error.value(QStringLiteral("kind")).toString(), QStringLiteral("offline"));
+    EXPECT_EQ(error.value(QStringLiteral("errno")).toInt(-1), 0);
+    EXPECT_EQ(error.value(QStringLiteral("message")).toString(), said(PrinterStatus::OffLine));
     EXPECT_FALSE(object.value(QStringLiteral("ok")).toBool());
+}
+
+TEST(KqctlStatusJson, AnOnLinePrinterHasItsStateAndNoError) {
+    NetPrinter printer;
+    printer.answer(QByteArray("\x10\x04\x01"), QList<QByteArray>(5, QByteArray("\x12")));
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(printer.port());
+    // Global options may follow the command.
+    const KqctlRun run =
+        runKqctl({QStringLiteral("status"), QStringLiteral("-H"), host, QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject object = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_EQ(object.value(QStringLiteral("state")).toString(), QStringLiteral("online"));
+    EXPECT_EQ(object.value(QStringLiteral("status")).toString(), QStringLiteral("on line"));
+    EXPECT_TRUE(object.value(QStringLiteral("error")).isNull());
+    EXPECT_TRUE(object.value(QStringLiteral("ok")).toBool());
 }
 
 } // namespace
