@@ -67,6 +67,12 @@ QString plainWords(const LinkError &error, const Target &target, const PrinterPo
         return stallFailure(target, ports);
     case LinkErrorKind::LineSettings:
         return QStringLiteral("cannot set up the line: %1").arg(reasonOf(error));
+    case LinkErrorKind::DeviceGone:
+        return QStringLiteral("the device went away: %1 of %2 bytes may not have reached the printer")
+            .arg(error.unconfirmed)
+            .arg(error.meant);
+    case LinkErrorKind::Interrupted:
+        return QStringLiteral("interrupted");
     case LinkErrorKind::NotFound:
     case LinkErrorKind::InvalidName:
     case LinkErrorKind::InUse:

@@ -4,6 +4,7 @@
 #include "devicemap.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <algorithm>
@@ -122,25 +123,36 @@ void OutputFile::write(const QByteArray &bytes) {
     const char *data = bytes.constData();
     qint64 left = bytes.size();
     QDeadlineTimer stalled(stallTimeout);
+    QElapsedTimer waiting;
+    waiting.start();
     while (left > 0) {
+        if (watch != nullptr && watch->stopped())
+            throw EInOutError(abortedCode, EINTR);
         const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        const int err = written < 0 ? errno : 0;
         if (written > 0) {
             data += written;
             left -= written;
             stalled.setRemainingTime(stallTimeout); // progress: the wait for the next byte starts again
+            waiting.start();
             continue;
         }
-        if (written < 0 && errno == EINTR)
+        if (err == EINTR)
             continue;
-        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            throw EInOutError(fileErrorCode(errno, false), errno);
+        if (written < 0 && err != EAGAIN && err != EWOULDBLOCK)
+            throw EInOutError(fileErrorCode(err, false), err);
         // The device takes nothing now: wait until it can, at most until the stall deadline.
-        pollfd ready{fd, POLLOUT, 0};
         const qint64 wait = stalled.remainingTime();
         if (wait <= 0)
             throw EInOutError(stallErrorCode, ETIMEDOUT);
-        if (::poll(&ready, 1, static_cast<int>(std::min<qint64>(wait, 1000))) < 0 && errno != EINTR)
-            throw EInOutError(fileErrorCode(errno, false), errno);
+        if (watch != nullptr)
+            watch->tell(LinkWait::NotReading, waiting.elapsed());
+        pollfd ready{fd, POLLOUT, 0};
+        if (::poll(&ready, 1, static_cast<int>(std::min<qint64>(wait, watchSliceMs))) < 0) {
+            const int pollErr = errno;
+            if (pollErr != EINTR)
+                throw EInOutError(fileErrorCode(pollErr, false), pollErr);
+        }
     }
 }
 
@@ -155,8 +167,11 @@ void OutputFile::close() {
         throw EInOutError(103);
     const int closing = fd;
     fd = -1;
-    if (::close(closing) != 0 && errno != EINTR)
-        throw EInOutError(fileErrorCode(errno, false), errno);
+    if (::close(closing) != 0) {
+        const int err = errno;
+        if (err != EINTR)
+            throw EInOutError(fileErrorCode(err, false), err);
+    }
 }
 
 void OutputFile::release() noexcept {

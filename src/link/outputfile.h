@@ -1,5 +1,7 @@
 #pragma once
 
+#include "linkwatch.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,6 +15,8 @@ class OutputFile {
     // that keeps taking bytes, however slowly, is never cut off.
     static constexpr int defaultStallTimeoutMs = 10000;
     static constexpr int stallErrorCode = 1460; // the Windows code for a timed-out operation
+    // A write stopped through the watch ends with this code (errno EINTR).
+    static constexpr int abortedCode = 995; // the Windows code for an aborted operation
 
     OutputFile() = default;
     OutputFile(const OutputFile &) = delete;
@@ -31,11 +35,14 @@ class OutputFile {
     bool isOpen() const { return fd >= 0; }
     int stallTimeoutMs() const { return stallTimeout; }
     void setStallTimeoutMs(int ms) { stallTimeout = ms; }
+    // The caller's watch over writes; nullptr for none. It must outlive the writes.
+    void setWatch(const LinkWatch *watch) { this->watch = watch; }
 
   private:
     QString path;
     int fd = -1;
     int stallTimeout = defaultStallTimeoutMs;
+    const LinkWatch *watch = nullptr;
 };
 
 // The Windows-style code for an errno of the file layer; creating tells whether the failing open

@@ -2,6 +2,7 @@
 
 #include "endpoint.h"
 #include "linkerror.h"
+#include "linkwatch.h"
 
 #include <QByteArray>
 #include <memory>
@@ -19,10 +20,11 @@ struct SendVariant {
 };
 
 // The ends a route may use: the caller's serial port component and output file record (the window's
-// `cp` and `OutFile`; a kqctl target's own).
+// `cp` and `OutFile`; a kqctl target's own), and the caller's watch over its writes, if any.
 struct PrinterPorts {
     TComPort &port;
     OutputFile &file;
+    const LinkWatch *watch = nullptr;
 };
 
 // How a send or an opening ended: delivered, nothing to send to (no route), or failed with its error.
