@@ -114,7 +114,9 @@ class Run {
 
     bool exchange(const ExchangeStep &exchange) {
         bool goOn = true;
-        const std::unique_ptr<Route> route = open({}, &goOn);
+        SendVariant reading;
+        reading.exchange = true;
+        const std::unique_ptr<Route> route = open(reading, &goOn);
         if (!route)
             return goOn;
         for (int round = 0; round < exchange.rounds; ++round) {

@@ -140,3 +140,9 @@ Outcome deliver(const Target &target, const Job &job, const Progress &progress) 
     OutputFile file;
     return deliver(target, job, {port, file}, progress);
 }
+
+Outcome deliver(const Target &target, const Job &job, const Progress &progress, const LinkWatch &watch) {
+    TComPort port;
+    OutputFile file;
+    return deliver(target, job, {port, file, &watch}, progress);
+}

@@ -101,20 +101,49 @@ void OutputFile::assign(const QString &name) {
     path = DeviceMap().resolve(name);
 }
 
-void OutputFile::rewrite() {
+void OutputFile::rewrite(bool alsoRead) {
     release();
     // Never create a node in /dev: a missing device is "File not found", not a new regular file.
     const bool creating = !isInside(finalTarget(path), deviceFolder);
-    int flags = O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK; // a FIFO without reader must not hang
+    const QByteArray name = path.toLocal8Bit();
+    // Only a device is read: a FIFO opened for reading too would read back its own bytes.
+    struct stat status {};
+    const bool device =
+        alsoRead && !name.isEmpty() && ::stat(name.constData(), &status) == 0 && S_ISCHR(status.st_mode);
+    // Non-blocking: a FIFO without reader must not hang. A terminal standing in for a device never becomes
+    // the program's controlling terminal.
+    int flags = (device ? O_RDWR : O_WRONLY) | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     if (creating)
         flags |= O_CREAT;
-    const QByteArray name = path.toLocal8Bit();
     const int opened = name.isEmpty() ? -1 : ::open(name.constData(), flags, 0666);
     if (opened < 0) {
         const int err = name.isEmpty() ? ENOENT : errno;
         throw EInOutError(fileErrorCode(err, creating), err);
     }
     fd = opened; // left non-blocking: write() waits with a deadline of its own
+    readable = device;
+}
+
+QByteArray OutputFile::read(int maxBytes, int timeoutMs) {
+    if (!canRead() || maxBytes <= 0)
+        return {};
+    const QDeadlineTimer deadline(std::max(0, timeoutMs));
+    QByteArray bytes(maxBytes, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(fd, bytes.data(), static_cast<size_t>(maxBytes));
+        const int err = got < 0 ? errno : 0;
+        if (got > 0) {
+            bytes.truncate(static_cast<qsizetype>(got));
+            return bytes;
+        }
+        if (got == 0 || (err != EAGAIN && err != EWOULDBLOCK && err != EINTR))
+            return {};
+        const qint64 wait = deadline.remainingTime();
+        if (err != EINTR && wait <= 0)
+            return {};
+        pollfd ready{fd, POLLIN, 0};
+        ::poll(&ready, 1, static_cast<int>(std::min<qint64>(wait, watchSliceMs)));
+    }
 }
 
 void OutputFile::write(const QByteArray &bytes) {
@@ -178,6 +207,7 @@ void OutputFile::release() noexcept {
     if (fd >= 0)
         ::close(fd);
     fd = -1;
+    readable = false;
 }
 
 QByteArray readFileBytes(const QString &name) {

@@ -24,12 +24,19 @@ class OutputFile {
     ~OutputFile();
 
     void assign(const QString &name);
-    void rewrite();
+    // With alsoRead, a device (a character device: a USB printer, a pseudo-terminal) is opened for reading
+    // as well, so the printer's answers can be read; a file or FIFO is opened as always.
+    void rewrite(bool alsoRead = false);
     // Writes every byte in order; a device that takes less per call gets the rest in further writes.
     // A device that takes nothing for stallTimeoutMs() ends the write with EInOutError(stallErrorCode).
     void write(const QByteArray &bytes);
     void flush();
     void close();
+    // Whether the open device can be read (rewrite with alsoRead on a device).
+    bool canRead() const { return fd >= 0 && readable; }
+    // Waits at most timeoutMs for the device's bytes (0: takes what has arrived) and takes at most maxBytes
+    // of them; empty when none came or the device cannot be read.
+    QByteArray read(int maxBytes, int timeoutMs);
     // Closes without reporting; for error paths.
     void release() noexcept;
     bool isOpen() const { return fd >= 0; }
@@ -41,6 +48,7 @@ class OutputFile {
   private:
     QString path;
     int fd = -1;
+    bool readable = false;
     int stallTimeout = defaultStallTimeoutMs;
     const LinkWatch *watch = nullptr;
 };

@@ -31,10 +31,10 @@ class ParallelRoute : public Route {
         file.release();
         file.setWatch(nullptr);
     }
-    SendResult open(const QString &device) {
+    SendResult open(const QString &device, bool exchange) {
         return attempt([&] {
             file.assign(device);
-            file.rewrite();
+            file.rewrite(exchange);
         });
     }
     SendResult write(const QByteArray &bytes) override {
@@ -46,6 +46,8 @@ class ParallelRoute : public Route {
             file.release();
         return written;
     }
+    bool canRead() const override { return file.canRead(); }
+    QByteArray read(int maxBytes, int timeoutMs) override { return file.read(maxBytes, timeoutMs); }
     SendResult close() override {
         return attempt([&] { file.close(); });
     }
@@ -142,7 +144,8 @@ OpenedRoute opened(std::unique_ptr<Opened> route, const Arguments &...arguments)
 OpenedRoute openRoute(const Endpoint &endpoint, PrinterPorts ports, const SendVariant &variant) {
     switch (endpoint.kind) {
     case RouteKind::Parallel:
-        return opened(std::make_unique<ParallelRoute>(ports.file, ports.watch), endpoint.device);
+        return opened(std::make_unique<ParallelRoute>(ports.file, ports.watch), endpoint.device,
+                      variant.exchange);
     case RouteKind::Serial:
         return opened(std::make_unique<SerialRoute>(ports.port, ports.watch), endpoint);
     case RouteKind::Network:
