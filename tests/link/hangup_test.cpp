@@ -7,6 +7,7 @@
 #include "link/linkwatch.h"
 #include "link/printerlink.h"
 #include "linktest.h"
+#include "shared/windowprinter.h"
 #include "support/ptyprinter.h"
 
 #include "support/gtestqt.h"
@@ -84,6 +85,43 @@ TEST_F(Hangups, LineDroppedMidSendGivesTheReasonOfTheFailingWriteAndTheJobsCount
     EXPECT_LE(result.error->unconfirmed, size - arrived);
     EXPECT_EQ(result.sent, 0);
     EXPECT_GE(result.error->unconfirmed, size - told - 16384); // the piece on its way when the line dropped
+    EXPECT_FALSE(leftOpen);
+}
+
+// The window's port entry on a serial port of its own.
+class SerialEntry : public PortEntry {
+  public:
+    Endpoint endpoint(NameSource) const override { return Endpoint::serial(QStringLiteral("COM4"), 19200); }
+    QString portText() const override { return QStringLiteral("COM4"); }
+    TComPort &comPort() override { return cp; }
+
+    TComPort cp;
+};
+
+// The window's send: the device gone ends the handler with the layer's text (its error box), never a
+// silent success.
+TEST(WindowHangup, AnAdapterUnpluggedMidSendEndsTheHandlerWithTheLayersText) {
+    const TestEnvironment environment;
+    const MessageRecorder recorder;
+    PtyPrinter printer(environment, QStringLiteral("COM4"));
+    printer.takeSlowly(20);
+    QString raised;
+    bool leftOpen = true;
+    const std::unique_ptr<QThread> window(QThread::create([&] {
+        SerialEntry entry; // the serial component lives on the thread that uses it
+        try {
+            WindowPrinter(entry, NameSource::Items).run(Job::sending(QByteArray(400000, 'W')));
+            raised = QStringLiteral("nothing");
+        } catch (const KqError &error) {
+            raised = error.message();
+        }
+        leftOpen = entry.cp.Connected();
+    }));
+    window->start();
+    EXPECT_GE(printer.waitForBytes(20000).size(), 20000);
+    printer.hangUp();
+    window->wait();
+    EXPECT_EQ(raised, QStringLiteral("WriteFile function failed (win error code: 1167)"));
     EXPECT_FALSE(leftOpen);
 }
 
