@@ -42,8 +42,9 @@ bool deviceGone(int err) {
 // The serial component records the failing call's errno only as its system text; the number comes back
 // from that text. A failure of its own (a held lock) has no such text: its kind stands for it.
 int systemErrorOf(const QSerialPort &serial) {
+    constexpr int highestErrno = 133; // EHWPOISON, the last of Linux's numbers
     const QString text = serial.errorString();
-    for (int err = 1; err < 134; ++err)
+    for (int err = 1; err <= highestErrno; ++err)
         if (text == QString::fromLocal8Bit(std::strerror(err)))
             return err;
     switch (serial.error()) {
