@@ -65,7 +65,7 @@ StatusJob statusCheck(int familyIndex, RouteKind route, std::optional<int> netwo
     if (route == RouteKind::Serial) {
         exchange.replyWaitMs = serialReplyWaitMs;
         exchange.roundPauseMs = serialRoundPauseMs;
-    } else if (route == RouteKind::Network && networkReplyTimeoutMs) {
+    } else if ((route == RouteKind::Network || route == RouteKind::Parallel) && networkReplyTimeoutMs) {
         exchange.replyTimeoutMs = *networkReplyTimeoutMs;
         exchange.endAtSilence = true;
     } else {

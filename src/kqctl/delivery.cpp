@@ -108,6 +108,12 @@ QString plainWords(const LinkError &error, const Target &target, const PrinterPo
     case LinkErrorKind::LineSettings:
         return QStringLiteral("cannot set up the line: %1 — check the rate (-b) and flow control (--flow)")
             .arg(reasonOf(error));
+    case LinkErrorKind::DeviceGone:
+        return QStringLiteral("the device went away: %1 of %2 bytes may not have reached the printer")
+            .arg(error.unconfirmed)
+            .arg(error.meant);
+    case LinkErrorKind::Interrupted:
+        return QStringLiteral("interrupted");
     case LinkErrorKind::NotFound:
     case LinkErrorKind::InvalidName:
     case LinkErrorKind::InUse:
@@ -141,6 +147,10 @@ QString errorKindName(LinkErrorKind kind) {
         return QStringLiteral("connect-failed");
     case LinkErrorKind::SendFailed:
         return QStringLiteral("send-failed");
+    case LinkErrorKind::DeviceGone:
+        return QStringLiteral("device-gone");
+    case LinkErrorKind::Interrupted:
+        return QStringLiteral("interrupted");
     case LinkErrorKind::Failed:
         break;
     }
@@ -206,4 +216,10 @@ Outcome deliver(const Target &target, const Job &job, const Progress &progress) 
     TComPort port;
     OutputFile file;
     return deliver(target, job, {port, file}, progress);
+}
+
+Outcome deliver(const Target &target, const Job &job, const Progress &progress, const LinkWatch &watch) {
+    TComPort port;
+    OutputFile file;
+    return deliver(target, job, {port, file, &watch}, progress);
 }

@@ -4,6 +4,7 @@
 
 #include "actions/job.h"
 #include "link/linkerror.h"
+#include "link/linkwatch.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,6 +31,8 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 Outcome deliver(const Target &target, const Job &job, PrinterPorts ports, const Progress &progress = {});
 // The same on ports of the target's own.
 Outcome deliver(const Target &target, const Job &job, const Progress &progress = {});
+// The same, its writes watched (told while they wait, stopped when asked).
+Outcome deliver(const Target &target, const Job &job, const Progress &progress, const LinkWatch &watch);
 
 // A job's files (the window's HEX copy) are written once for all targets, before any is served: the job
 // without them is what each target gets.

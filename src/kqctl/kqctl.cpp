@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QJsonObject>
+#include <atomic>
+#include <csignal>
 #include <map>
 #include <optional>
 #include <vector>
@@ -18,6 +20,39 @@ namespace {
 
 constexpr int defaultJobs = 8;
 constexpr int maxJobs = 256;
+
+std::atomic<bool> stopRequested{false};
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int signal) {
+    stopSignal = signal;
+    stopRequested = true;
+}
+
+// While a command serves its targets, Ctrl-C and SIGTERM stop the sends, whose routes then close as after
+// any failure, instead of killing the program mid-write; the old handlers come back after.
+class StopSignals {
+  public:
+    StopSignals() {
+        stopRequested = false;
+        stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &oldInterrupt);
+        ::sigaction(SIGTERM, &action, &oldTerminate);
+    }
+    StopSignals(const StopSignals &) = delete;
+    StopSignals &operator=(const StopSignals &) = delete;
+    ~StopSignals() {
+        ::sigaction(SIGINT, &oldInterrupt, nullptr);
+        ::sigaction(SIGTERM, &oldTerminate, nullptr);
+    }
+
+  private:
+    struct sigaction oldInterrupt {};
+    struct sigaction oldTerminate {};
+};
 
 struct GlobalOptions {
     QCommandLineOption port{
@@ -210,10 +245,45 @@ QString stateName(PrinterStatus status) {
     return QStringLiteral("no-printer");
 }
 
-Result serve(const Target &target, const Job &job, const Plan &plan, Action action,
-             const Progress &progress) {
+// How far one target's sends came, as last told.
+struct Tally {
+    qint64 done = 0;
+    qint64 total = 0;
+};
+
+qint64 sendLength(const Job &job) {
+    qint64 total = 0;
+    for (const Step &step : job.steps)
+        if (const auto *send = std::get_if<SendStep>(&step))
+            total += send->length();
+    return total;
+}
+
+// The one line of a target whose sends a signal stopped.
+QString interruptedText(const Target &target, const Tally &tally) {
+    return QStringLiteral("interrupted: %1 of %2 bytes sent to %3; %4")
+        .arg(tally.done)
+        .arg(tally.total)
+        .arg(target.name, tally.done > 0 ? QStringLiteral("the printer received a partial job")
+                                         : QStringLiteral("the printer may have received part of the job"));
+}
+
+// A device asked for its status that gave no byte back: a parallel port, a file, or a printer whose
+// driver passes no answers back.
+QString noAnswerText(const Job &job) {
+    int waitMs = 0;
+    for (const Step &step : job.steps)
+        if (const auto *exchange = std::get_if<ExchangeStep>(&step))
+            waitMs = exchange->replyTimeoutMs;
+    return QStringLiteral(
+               "no answer from the device within %1 ms; it may not pass the printer's replies back")
+        .arg(waitMs);
+}
+
+Result serve(const Target &target, const Job &job, const Plan &plan, Action action, const Progress &progress,
+             const LinkWatch &watch) {
     Result result;
-    result.outcome = deliver(target, job, progress);
+    result.outcome = deliver(target, job, progress, watch);
     if (action != Action::Status || !result.outcome.ok)
         return result;
     const PrinterStatus status =
@@ -223,12 +293,15 @@ Result serve(const Target &target, const Job &job, const Plan &plan, Action acti
         return result;
     result.outcome.ok = false;
     result.outcome.errorKind = stateName(status);
-    result.outcome.error =
-        status == PrinterStatus::OffLine
-            ? QStringLiteral("off line — check paper, cover and the printer's error light")
-            : QStringLiteral(
-                  "no printer: no answer to the status request — check that the printer is on, the "
-                  "cable, the rate (-b) and the family (--family)");
+    if (target.endpoint.kind == RouteKind::Parallel && result.outcome.reply.isEmpty())
+        result.outcome.error = noAnswerText(job);
+    else
+        result.outcome.error =
+            status == PrinterStatus::OffLine
+                ? QStringLiteral("off line — check paper, cover and the printer's error light")
+                : QStringLiteral(
+                      "no printer: no answer to the status request — check that the printer is on, the "
+                      "cable, the rate (-b) and the family (--family)");
     return result;
 }
 
@@ -381,22 +454,45 @@ int runCommand(const Command &command, const SortedWords &words, const QCommandL
     std::optional<ProgressBar> bar;
     if (progressBars && all->size() == 1 && command.action == Action::Send)
         bar.emplace(err);
-    const Progress progress =
-        bar ? Progress([&](qint64 done, qint64 total) { bar->update(done, total); }) : Progress();
+    LinkWatch watch;
+    watch.stop = &stopRequested;
+    if (bar)
+        watch.waiting = [&](LinkWait why, qint64 waitedMs) { bar->waiting(why, waitedMs); };
     std::vector<Result> results(static_cast<size_t>(all->size()));
+    std::vector<Tally> tallies(static_cast<size_t>(all->size()));
+    bool interrupted = false;
+    const StopSignals stopSignals;
     runBounded(
         static_cast<int>(all->size()), jobs,
         [&](int i) {
             const Target &target = all->at(i);
-            results[static_cast<size_t>(i)] =
-                serve(target, routeJobs.at(target.endpoint.kind), plan, command.action, progress);
+            const Job &job = routeJobs.at(target.endpoint.kind);
+            Tally &tally = tallies[static_cast<size_t>(i)];
+            tally.total = sendLength(job);
+            const Progress progress = [&](qint64 done, qint64 total) {
+                tally.done = done;
+                if (bar)
+                    bar->update(done, total);
+            };
+            results[static_cast<size_t>(i)] = serve(target, job, plan, command.action, progress, watch);
         },
         [&](int i) {
             if (bar)
                 bar->finish();
-            reportResult(all->at(i), results[static_cast<size_t>(i)], commandLine, command.action, json, out,
-                         err);
+            Result &result = results[static_cast<size_t>(i)];
+            if (stopSignal != 0 && !result.outcome.ok) {
+                interrupted = true;
+                result.outcome.error = interruptedText(all->at(i), tallies[static_cast<size_t>(i)]);
+                if (!json) {
+                    err << result.outcome.error << '\n';
+                    err.flush();
+                    return;
+                }
+            }
+            reportResult(all->at(i), result, commandLine, command.action, json, out, err);
         });
+    if (interrupted)
+        return 128 + static_cast<int>(stopSignal);
 
     QStringList failed;
     for (size_t i = 0; i < results.size(); ++i)

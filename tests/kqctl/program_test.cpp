@@ -376,10 +376,6 @@ TEST_F(KqctlProgram, RefusalsSayWhyInEnglish) {
           QStringLiteral("9600")},
          lpt1 + QStringLiteral(": the printer's serial rate is set over a serial port or the network, not a "
                                "parallel port — use a COM port or -H")},
-        {"StatusOverParallel",
-         {QStringLiteral("-p"), QStringLiteral("LPT1"), QStringLiteral("status")},
-         lpt1 +
-             QStringLiteral(": this port gives no reply: ask the status over a serial port or the network")},
         {"CutterTestNulCountOver16MiB",
          {QStringLiteral("-n"), QStringLiteral("cutter-test"), text.chopped(4) + QStringLiteral(".bmp"),
           QStringLiteral("--nul"), QStringLiteral("20000000")},

@@ -2,11 +2,13 @@
 #include "kqctlrun.h"
 
 #include "coms/statusquery.h"
+#include "support/fifoprinter.h"
 #include "support/gtestqt.h"
 #include "support/netprinter.h"
 #include "support/ptyprinter.h"
 #include "support/testenvironment.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -89,6 +91,29 @@ TEST_P(KqctlStatus, OverTcp) {
     EXPECT_EQ(printer.waitForConnections(1), QList<QByteArray>{request().repeated(asked)});
 }
 
+// A USB printer mapped as LPT1 passes the printer's answers back to a reader: a pseudo-terminal stands in
+// for it, read and written like one. It is asked as a network printer is, with the same bounded wait.
+TEST_P(KqctlStatus, OverAPrinterDeviceThatPassesAnswersBack) {
+    const TestEnvironment environment;
+    PtyPrinter printer(environment, QStringLiteral("LPT1"));
+    printer.answer(request(), GetParam().replies);
+    const KqctlRun run = runKqctl(QStringList{QStringLiteral("-p"), QStringLiteral("LPT1")} + command());
+    const QString label = QStringLiteral("LPT1 (%1)").arg(printer.slavePath());
+    if (GetParam().replies.isEmpty()) {
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, QString());
+        EXPECT_EQ(
+            run.errLines(),
+            (QStringList{label + QStringLiteral(": no answer from the device within 1000 ms; it may not "
+                                                "pass the printer's replies back"),
+                         QStringLiteral("kqctl: 0 of 1 targets succeeded; failed: ") + label}));
+    } else {
+        expectReported(run, label);
+    }
+    const int asked = std::min<int>(5, static_cast<int>(GetParam().replies.size()) + 1);
+    EXPECT_EQ(printer.waitForBytes(request().size() * asked), request().repeated(asked));
+}
+
 INSTANTIATE_TEST_SUITE_P(Scripts, KqctlStatus, ::testing::ValuesIn(scripts),
                          [](const ::testing::TestParamInfo<Scripted> &info) {
                              return std::string(info.param.name);
@@ -128,6 +153,37 @@ TEST(KqctlStatusJson, AnOnLinePrinterHasItsStateAndNoError) {
     EXPECT_EQ(object.value(QStringLiteral("status")).toString(), QStringLiteral("on line"));
     EXPECT_TRUE(object.value(QStringLiteral("error")).isNull());
     EXPECT_TRUE(object.value(QStringLiteral("ok")).toBool());
+}
+
+TEST(KqctlStatusJson, OverAPrinterDeviceCarriesTheReplyAndTheStatus) {
+    const TestEnvironment environment;
+    PtyPrinter printer(environment, QStringLiteral("LPT1"));
+    printer.answer(QByteArray("\x10\x04\x01"), QList<QByteArray>(5, QByteArray("\x12")));
+    const KqctlRun run = runKqctl(
+        {QStringLiteral("--json"), QStringLiteral("-p"), QStringLiteral("LPT1"), QStringLiteral("status")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject object = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_EQ(object.value(QStringLiteral("target")).toString(),
+              QStringLiteral("LPT1 (%1)").arg(printer.slavePath()));
+    EXPECT_EQ(object.value(QStringLiteral("reply")).toString(), QStringLiteral("1212121212"));
+    EXPECT_EQ(object.value(QStringLiteral("status")).toString(), QStringLiteral("on line"));
+    EXPECT_EQ(object.value(QStringLiteral("state")).toString(), QStringLiteral("online"));
+    EXPECT_TRUE(object.value(QStringLiteral("ok")).toBool());
+}
+
+// A FIFO (or a file) as the parallel device is written, never read: it can give no answer.
+TEST(KqctlStatusOverAFifo, SaysPlainlyThatNoAnswerCame) {
+    const TestEnvironment environment;
+    FifoPrinter printer(environment, QStringLiteral("LPT2"));
+    const KqctlRun run = runKqctl({QStringLiteral("-p"), QStringLiteral("LPT2"), QStringLiteral("status"),
+                                   QStringLiteral("--timeout"), QStringLiteral("200")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(
+        run.errLines().value(0),
+        QStringLiteral("LPT2 (%1): no answer from the device within 200 ms; it may not pass the printer's "
+                       "replies back")
+            .arg(QFileInfo(environment.path(QStringLiteral("lpt2.fifo"))).canonicalFilePath()));
+    EXPECT_EQ(printer.waitForBytes(3), QByteArray("\x10\x04\x01")); // asked once: silence ends the rounds
 }
 
 } // namespace
