@@ -8,9 +8,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
@@ -127,6 +129,44 @@ TEST(WebView, TheEventStreamStartsWithEverythingAndBringsEachReceiptAsItIsCut) {
     EXPECT_TRUE(streamUntil(events, "\"number\":2}\n\n", &stream)) << stream.toStdString();
     EXPECT_TRUE(streamUntil(events, "text: \\\"While the page is open\\\"", &stream)) << stream.toStdString();
     EXPECT_TRUE(streamUntil(events, "event: state\n", &stream)) << stream.toStdString();
+}
+
+// A fault set through the control socket reaches an open page at once, in the state it shows.
+TEST(WebView, TheEventStreamBringsEachFaultStateAsItChanges) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("control"));
+    PrinterProcess printer;
+    ASSERT_TRUE(printer.start({"--listen", "off", "--http", "127.0.0.1:0", "--control", path}));
+    const quint16 port = webPort(printer);
+    ASSERT_TRUE(get(port, "/").body.contains("<li id=\"fault-paper_out\">paper out</li>"));
+    QTcpSocket events;
+    events.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(events.waitForConnected(5000));
+    events.write("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray stream;
+    ASSERT_TRUE(streamUntil(events, "event: snapshot\ndata: ", &stream));
+    ASSERT_TRUE(streamUntil(events, "}\n\n", &stream));
+    EXPECT_TRUE(
+        stream.contains("\"faults\":{\"cover_open\":false,\"drawer_open\":false,\"paper_near_end\":false,"
+                        "\"paper_out\":false}"))
+        << stream.toStdString();
+
+    QLocalSocket control;
+    control.connectToServer(path);
+    ASSERT_TRUE(control.waitForConnected(5000));
+    for (const auto &[line, faults] :
+         {std::pair{"paper out",
+                    "\"faults\":{\"cover_open\":false,\"drawer_open\":false,\"paper_near_end\":false,"
+                    "\"paper_out\":true}"},
+          std::pair{"cover open",
+                    "\"faults\":{\"cover_open\":true,\"drawer_open\":false,\"paper_near_end\":false,"
+                    "\"paper_out\":true}"}}) {
+        stream.clear();
+        control.write(QByteArray(line) + '\n');
+        EXPECT_TRUE(streamUntil(events, "event: state\ndata: ", &stream) &&
+                    streamUntil(events, faults, &stream))
+            << line << ": " << stream.toStdString();
+    }
 }
 
 TEST(WebView, KeepsTheNewestReceiptsWithinTheLimitInMemory) {
