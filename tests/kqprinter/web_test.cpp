@@ -131,6 +131,23 @@ TEST(WebView, TheEventStreamStartsWithEverythingAndBringsEachReceiptAsItIsCut) {
     EXPECT_TRUE(streamUntil(events, "event: state\n", &stream)) << stream.toStdString();
 }
 
+// The faults of the first event of that kind in the stream, once it arrived whole (bounded).
+QJsonObject eventFaults(QTcpSocket &socket, const QByteArray &event, QByteArray *stream) {
+    const QByteArray head = "event: " + event + "\ndata: ";
+    if (!streamUntil(socket, head, stream))
+        return {};
+    const qsizetype data = stream->indexOf(head) + head.size();
+    if (!PrinterProcess::waitUntil([&] {
+            socket.waitForReadyRead(10);
+            *stream += socket.readAll();
+            return stream->indexOf("\n\n", data) >= 0;
+        }))
+        return {};
+    const QJsonObject object =
+        QJsonDocument::fromJson(stream->mid(data, stream->indexOf('\n', data) - data)).object();
+    return object.value("state").toObject().value("faults").toObject();
+}
+
 // A fault set through the control socket reaches an open page at once, in the state it shows.
 TEST(WebView, TheEventStreamBringsEachFaultStateAsItChanges) {
     QTemporaryDir folder;
@@ -144,29 +161,21 @@ TEST(WebView, TheEventStreamBringsEachFaultStateAsItChanges) {
     ASSERT_TRUE(events.waitForConnected(5000));
     events.write("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     QByteArray stream;
-    ASSERT_TRUE(streamUntil(events, "event: snapshot\ndata: ", &stream));
-    ASSERT_TRUE(streamUntil(events, "}\n\n", &stream));
-    EXPECT_TRUE(
-        stream.contains("\"faults\":{\"cover_open\":false,\"drawer_open\":false,\"paper_near_end\":false,"
-                        "\"paper_out\":false}"))
-        << stream.toStdString();
+    QJsonObject faults = eventFaults(events, "snapshot", &stream);
+    EXPECT_EQ(faults.value("paper_out"), QJsonValue(false)) << stream.toStdString();
+    EXPECT_EQ(faults.value("cover_open"), QJsonValue(false)) << stream.toStdString();
 
     QLocalSocket control;
     control.connectToServer(path);
     ASSERT_TRUE(control.waitForConnected(5000));
-    for (const auto &[line, faults] :
-         {std::pair{"paper out",
-                    "\"faults\":{\"cover_open\":false,\"drawer_open\":false,\"paper_near_end\":false,"
-                    "\"paper_out\":true}"},
-          std::pair{"cover open",
-                    "\"faults\":{\"cover_open\":true,\"drawer_open\":false,\"paper_near_end\":false,"
-                    "\"paper_out\":true}"}}) {
+    for (const auto &[line, key] :
+         {std::pair{"paper out", "paper_out"}, std::pair{"cover open", "cover_open"}}) {
         stream.clear();
         control.write(QByteArray(line) + '\n');
-        EXPECT_TRUE(streamUntil(events, "event: state\ndata: ", &stream) &&
-                    streamUntil(events, faults, &stream))
-            << line << ": " << stream.toStdString();
+        faults = eventFaults(events, "state", &stream);
+        EXPECT_EQ(faults.value(key), QJsonValue(true)) << line << ": " << stream.toStdString();
     }
+    EXPECT_EQ(faults.value("paper_out"), QJsonValue(true)) << "still out with the cover open";
 }
 
 TEST(WebView, KeepsTheNewestReceiptsWithinTheLimitInMemory) {

@@ -40,6 +40,8 @@ tr.changed td { background: #ffec96; font-weight: bold; }
 <ul id="faults" aria-label="fault states">
 <li id="fault-paper_near_end">paper near end</li><li id="fault-paper_out">paper out</li>
 <li id="fault-cover_open">cover open</li><li id="fault-drawer_open">drawer open</li>
+<li id="fault-cutter_error">cutter error</li><li id="fault-unrecoverable_error">unrecoverable error</li>
+<li id="fault-auto_recoverable_error">auto-recoverable error</li>
 </ul></header>
 <main>
 <section id="paper">
@@ -89,7 +91,7 @@ function valueText(value) {
   return String(value);
 }
 
-// The sensors light up as they change; only the four names above, whatever else the state holds.
+// The faults light up as they change; only the names above, whatever else the state holds.
 function showFaults(faults) {
   for (const item of document.querySelectorAll('#faults li')) {
     const on = !!faults && faults[item.id.slice('fault-'.length)] === true;
