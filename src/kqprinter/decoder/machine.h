@@ -22,9 +22,18 @@ struct FaultStates {
     bool paperOut = false;
     bool coverOpen = false;
     bool drawerOpen = false;
+    // Mechanism errors, which take the printer off line too: a cutter error lasts until DLE ENQ recovers
+    // from it, an unrecoverable one until it is cleared by hand, an auto-recoverable one (a print head too
+    // hot) until it passes.
+    bool cutterError = false;
+    bool unrecoverableError = false;
+    bool autoRecoverableError = false;
+    bool anyError() const { return cutterError || unrecoverableError || autoRecoverableError; }
     bool operator==(const FaultStates &other) const {
         return nearEnd == other.nearEnd && paperOut == other.paperOut && coverOpen == other.coverOpen &&
-               drawerOpen == other.drawerOpen;
+               drawerOpen == other.drawerOpen && cutterError == other.cutterError &&
+               unrecoverableError == other.unrecoverableError &&
+               autoRecoverableError == other.autoRecoverableError;
     }
     bool operator!=(const FaultStates &other) const { return !(*this == other); }
 };

@@ -80,7 +80,10 @@ QJsonObject faultsJson(const FaultStates &faults) {
     return QJsonObject{{"paper_near_end", faults.nearEnd},
                        {"paper_out", faults.paperOut},
                        {"cover_open", faults.coverOpen},
-                       {"drawer_open", faults.drawerOpen}};
+                       {"drawer_open", faults.drawerOpen},
+                       {"cutter_error", faults.cutterError},
+                       {"unrecoverable_error", faults.unrecoverableError},
+                       {"auto_recoverable_error", faults.autoRecoverableError}};
 }
 
 QString faultsText(const FaultStates &faults) {
@@ -93,6 +96,12 @@ QString faultsText(const FaultStates &faults) {
         parts << QStringLiteral("cover open");
     if (faults.drawerOpen)
         parts << QStringLiteral("drawer open");
+    if (faults.cutterError)
+        parts << QStringLiteral("cutter error");
+    if (faults.unrecoverableError)
+        parts << QStringLiteral("unrecoverable error");
+    if (faults.autoRecoverableError)
+        parts << QStringLiteral("auto-recoverable error");
     return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
 }
 
