@@ -97,6 +97,7 @@ Outcome deliver(const Target &target, const Job &job, PrinterPorts ports, const 
     outcome.ok = result.delivered;
     if (result.error)
         outcome.error = plainWords(*result.error, target, ports);
+    outcome.kind = result.error ? std::optional(result.error->kind) : std::nullopt;
     return outcome;
 }
 

@@ -17,6 +17,8 @@ struct Outcome {
     QString error;    // the cause in plain words, with the system's reason
     qint64 sent = 0;  // bytes delivered
     QByteArray reply; // bytes read back, for an exchange
+    // The kind of a failure of the route.
+    std::optional<LinkErrorKind> kind;
 };
 
 // Told the bytes delivered so far of all sends, and their total.
