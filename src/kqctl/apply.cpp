@@ -12,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QUrl>
 #include <vector>
 
@@ -35,9 +34,9 @@ QString kindName(LinkErrorKind kind) {
     case LinkErrorKind::Stalled:
         return QStringLiteral("stalled");
     case LinkErrorKind::ConnectFailed:
-        return QStringLiteral("connect");
+        return QStringLiteral("connect-failed");
     case LinkErrorKind::SendFailed:
-        return QStringLiteral("send");
+        return QStringLiteral("send-failed");
     case LinkErrorKind::Failed:
         break;
     }
@@ -74,13 +73,14 @@ QString keepRecord(const Target &target, const QJsonArray &settings) {
     const QString path = appliedRecordPath(target);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return QStringLiteral("%1: cannot make the folder").arg(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Not synced to disk: a record lost or torn only means the next apply sends again.
+    QFile file(path);
+    const QByteArray text = QJsonDocument(QJsonObject{{QStringLiteral("target"), target.label()},
+                                                      {QStringLiteral("settings"), settings}})
+                                .toJson();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
         return QStringLiteral("%1: %2").arg(path, file.errorString());
-    file.write(QJsonDocument(QJsonObject{{QStringLiteral("target"), target.label()},
-                                         {QStringLiteral("settings"), settings}})
-                   .toJson());
-    return file.commit() ? QString() : QStringLiteral("%1: %2").arg(path, file.errorString());
+    return {};
 }
 
 // What one target got.
@@ -110,7 +110,7 @@ Applied applyTo(const Target &target, const QList<ProfileSetting> &settings, boo
             applied.ok = false;
             applied.failedKey = setting.key;
             applied.error = outcome.error;
-            applied.kind = outcome.kind ? kindName(*outcome.kind) : QStringLiteral("host");
+            applied.kind = outcome.kind ? kindName(*outcome.kind) : QStringLiteral("host-not-found");
             // The printer no longer holds what the record says.
             QFile::remove(appliedRecordPath(target));
             return applied;

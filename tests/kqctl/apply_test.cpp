@@ -320,7 +320,7 @@ TEST_F(KqctlApply, AFailedPrinterFailsAloneWithItsKindAndLosesItsRecord) {
     EXPECT_EQ(badReport.value("target"), badHost);
     EXPECT_EQ(badReport.value("ok"), false);
     EXPECT_EQ(badReport.value("changed"), false);
-    EXPECT_EQ(badReport.value("kind"), "connect");
+    EXPECT_EQ(badReport.value("kind"), "connect-failed");
     EXPECT_EQ(badReport.value("setting"), "density");
     EXPECT_EQ(badReport.value("error"), "connection refused");
     EXPECT_TRUE(run.errLines().contains(QStringLiteral("%1: density: connection refused").arg(badHost)));

@@ -63,8 +63,11 @@ def failure_message(results, err):
         where = result.get("target", "")
         if result.get("setting"):
             where += ": " + result["setting"]
-        text = "%s: %s" % (where, result.get("error"))
-        if result.get("kind"):
-            text += " (%s)" % result["kind"]
+        error, kind = result.get("error"), result.get("kind")
+        if isinstance(error, dict):  # kqctl's commands give the error as its message, kind and errno
+            error, kind = error.get("message"), error.get("kind")
+        text = "%s: %s" % (where, error)
+        if kind:
+            text += " (%s)" % kind
         lines.append(text)
     return "; ".join(lines) if lines else refusal(err)

@@ -200,9 +200,9 @@ printers:
       type: str
       sample: connection refused
     kind:
-      description: The kind of failure (connect, send, stalled, host, not-found, in-use, ...).
+      description: The kind of failure (connect-failed, send-failed, stalled, host-not-found, not-found, in-use, ...).
       type: str
-      sample: connect
+      sample: connect-failed
 failed_printers:
   description: The printers that failed.
   returned: always

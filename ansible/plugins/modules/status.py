@@ -95,7 +95,10 @@ def main():
         if result.get("status"):
             facts[result["target"]] = dict(online=result["ok"], status=result["status"], reply=result["reply"])
         else:
-            unreachable.append("%s: %s" % (result["target"], result.get("error")))
+            error = result.get("error")
+            if isinstance(error, dict):
+                error = error.get("message")
+            unreachable.append("%s: %s" % (result["target"], error))
     outcome = dict(changed=False, ansible_facts=dict(kqsetup_printers=facts), unreachable=unreachable)
     if unreachable:
         module.fail_json(msg="; ".join(unreachable), **outcome)
