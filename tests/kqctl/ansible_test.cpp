@@ -241,6 +241,55 @@ TEST_F(KqctlAnsible, AnUnreachablePrinterFailsOnlyItsStore) {
     }
 }
 
+TEST_F(KqctlAnsible, LogoCommandAndStatusReachTheStoresPrinters) {
+    std::array<PrinterProcess, printersPerStore> printers;
+    std::array<QTemporaryDir, printersPerStore> outs;
+    QStringList store;
+    for (size_t i = 0; i < printers.size(); ++i) {
+        ASSERT_TRUE(printers[i].start({QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+                                       QStringLiteral("--out"), outs[i].path()}));
+        store << host(printers[i].port());
+    }
+    const QImage logo =
+        paintedPicture(40, 24, [](int x, int) { return x % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255); });
+    const QString picture = writeFile(path(QStringLiteral("logo.bmp")), bitmapFile(logo, 24));
+    const QString kqctl = QStringLiteral(KQCTL_BINARY);
+    const QJsonObject result = play({store}, QStringLiteral("    - kqsetup.printers.logo:\n"
+                                                            "        printers: \"{{ printers }}\"\n"
+                                                            "        file: %1\n"
+                                                            "        kqctl: %2\n"
+                                                            "    - kqsetup.printers.command:\n"
+                                                            "        printers: \"{{ printers }}\"\n"
+                                                            "        command: density\n"
+                                                            "        args: [light]\n"
+                                                            "        kqctl: %2\n"
+                                                            "    - kqsetup.printers.status:\n"
+                                                            "        printers: \"{{ printers }}\"\n"
+                                                            "        kqctl: %2\n")
+                                                 .arg(picture, kqctl));
+    EXPECT_EQ(stats(result, QStringLiteral("store1")).value("failures"), 0)
+        << QJsonDocument(result).toJson().toStdString();
+    EXPECT_EQ(stats(result, QStringLiteral("store1")).value("changed"), 2);
+    const QJsonObject facts =
+        result.value("plays")[0]["tasks"][2]["hosts"]["store1"]["ansible_facts"]["kqsetup_printers"]
+            .toObject();
+    QStringList sorted = store;
+    sorted.sort(); // the keys of a JSON object come sorted
+    EXPECT_EQ(facts.keys(), sorted) << QJsonDocument(facts).toJson().toStdString();
+    for (const QString &printer : store)
+        EXPECT_EQ(facts.value(printer)["online"], true) << printer.toStdString();
+    for (size_t i = 0; i < printers.size(); ++i) {
+        QJsonObject state;
+        const bool shown = PrinterProcess::waitUntil(
+            [&] {
+                state = stateIn(outs[i].path());
+                return state.value("density") == "light" && state.value("nv_logo")["width"] == 40;
+            },
+            10000);
+        EXPECT_TRUE(shown) << "printer " << i << ": " << QJsonDocument(state).toJson().toStdString();
+    }
+}
+
 class KqctlAnsibleDoc : public KqctlAnsible, public ::testing::WithParamInterface<const char *> {};
 
 TEST_P(KqctlAnsibleDoc, RendersWithOptionsExamplesAndReturnValues) {
