@@ -61,6 +61,10 @@ test_packages[ubuntu2404]+=" nodejs npm"
 # The web view's browser test: Ubuntu's chromium package only installs a snap, which a container or CI job
 # cannot run, so there the test says it was skipped.
 test_packages[debian12]+=" chromium"
+# The Ansible collection: built with ansible-galaxy, its tests run ansible-playbook and ansible-doc.
+for distribution in debian12 ubuntu2204 ubuntu2404; do
+    test_packages[$distribution]+=" ansible-core"
+done
 
 # Reads the os-release fields this script needs.
 ID="" VERSION_ID="" UBUNTU_CODENAME=""

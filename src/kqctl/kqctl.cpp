@@ -180,6 +180,23 @@ std::optional<QList<Target>> targets(const QCommandLineParser &parser, const Glo
     return all;
 }
 
+// The targets of the global options for a command that serves them itself.
+Fleet fleetOf(const QCommandLineParser &global, const GlobalOptions &options) {
+    QString error;
+    const std::optional<SerialSettings> serial = serialSettings(global, options, &error);
+    if (!serial)
+        throw UsageError{error};
+    bool number = false;
+    const int jobs = global.value(options.jobs).toInt(&number);
+    if (!number || jobs < 1 || jobs > maxJobs)
+        throw UsageError{
+            QStringLiteral("jobs: '%1' is not 1 to %2").arg(global.value(options.jobs)).arg(maxJobs)};
+    const std::optional<QList<Target>> all = targets(global, options, *serial, &error);
+    if (!all)
+        throw UsageError{error};
+    return {*all, jobs, global.isSet(options.dryRun)};
+}
+
 // A dump of each send (its copies included) and of the exchange's request.
 int dryRun(const Job &job, const QString &commandLine, bool json, QTextStream &out) {
     struct Dump {
@@ -412,6 +429,13 @@ int runCommand(const Command &command, const SortedWords &words, const QCommandL
         if (command.action == Action::Local) {
             Io io{out, err, json};
             const int status = command.run(invocation, io);
+            out.flush();
+            err.flush();
+            return status;
+        }
+        if (command.action == Action::Fleet) {
+            Io io{out, err, json};
+            const int status = command.serve(invocation, fleetOf(global, options), io);
             out.flush();
             err.flush();
             return status;

@@ -40,7 +40,7 @@ const QStringList fuzzingUbuntu2204{"clang", "libclang-common-14-dev"};
 const QStringList fuzzingUbuntu2404{"clang", "libclang-rt-18-dev"};
 const QStringList testing{"dpkg-dev",   "file",      "libgtest-dev",       "xvfb",
                           "xdotool",    "x11-utils", "desktop-file-utils", "appstream",
-                          "groff-base", "iproute2",  "zbar-tools"};
+                          "groff-base", "iproute2",  "zbar-tools",         "ansible-core"};
 // Ubuntu's chromium is a snap, which a container cannot run; Debian's is a package.
 const QStringList browser{"chromium"};
 // kqprinter's tests print with npm's receipt libraries; Ubuntu 22.04's Node.js is too old for them.
