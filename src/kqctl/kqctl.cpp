@@ -455,18 +455,14 @@ int runCommand(const Command &command, const SortedWords &words, const QCommandL
     if (global.isSet(options.dryRun))
         return dryRun(shown, commandLine, json, out);
 
-    QString error;
-    const std::optional<SerialSettings> serial = serialSettings(global, options, &error);
-    if (!serial)
-        return usage(err, error);
-    bool number = false;
-    const int jobs = global.value(options.jobs).toInt(&number);
-    if (!number || jobs < 1 || jobs > maxJobs)
-        return usage(
-            err, QStringLiteral("jobs: '%1' is not 1 to %2").arg(global.value(options.jobs)).arg(maxJobs));
-    const std::optional<QList<Target>> all = targets(global, options, *serial, &error);
-    if (!all)
-        return usage(err, error);
+    std::optional<Fleet> fleet;
+    try {
+        fleet = fleetOf(global, options);
+    } catch (const UsageError &error) {
+        return usage(err, error.text);
+    }
+    const QList<Target> *all = &fleet->targets;
+    const int jobs = fleet->jobs;
     if (all->isEmpty())
         return usage(err, QStringLiteral("no target: give -p PORT or -H HOST, or -n to see the bytes"));
     std::map<RouteKind, Job> routeJobs;

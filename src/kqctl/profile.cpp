@@ -152,7 +152,7 @@ std::map<RouteKind, Job> jobsOf(const KeyRow &row, const CommandLine &line, cons
         for (const RouteKind route : routes) {
             const Job job = plan.job(route);
             if (job.refusedJob())
-                throw Refusal{*job.refusal};
+                throw Refusal{job.refusal->plainText()};
             if (!filesOf(job).steps.isEmpty())
                 throw Refusal{QStringLiteral("writes files")};
             jobs.emplace(route, job);
