@@ -161,6 +161,11 @@ void TForm1::sdChange() {
 }
 
 void TForm1::Button6Click() {
+    // The list decides by index; without an item, typed text would be sent as 255 minutes.
+    if (Autocb->holdsTypedText()) {
+        showMessage(QStringLiteral("Choose an auto-disconnect setting from the list."));
+        return;
+    }
     printer.run(autoDisconnect(Autocb->currentIndex()));
 }
 
