@@ -54,6 +54,10 @@ for distribution in debian12 ubuntu2204 ubuntu2404; do
     package_packages[$distribution]="dpkg-dev file"
     test_packages[$distribution]="dpkg-dev file libgtest-dev xvfb xdotool x11-utils desktop-file-utils appstream groff-base iproute2 zbar-tools"
 done
+# The message boxes' test under a Wayland compositor: weston (headless) and Qt's Wayland plugin.
+for distribution in debian12 ubuntu2204 ubuntu2404; do
+    test_packages[$distribution]+=" weston qt6-wayland"
+done
 # The web view's browser test: Ubuntu's chromium package only installs a snap, which a container or CI job
 # cannot run, so there the test says it was skipped.
 test_packages[debian12]+=" chromium"
@@ -109,6 +113,7 @@ manual_route() {
             echo "  and for the tests: GoogleTest, Xvfb, xdotool, xdpyinfo and xprop (X11 utilities),"
             echo "  desktop-file-utils, appstream (appstreamcli), groff, dpkg-dev and file, Chromium (headless,"
             echo "  for the web view's browser test), zbarimg (zbar-tools, to read kqprinter's barcodes back)"
+            echo "  and weston with Qt's Wayland plugin (qt6-wayland), for the test under a Wayland compositor"
             ;;
         fuzz) echo "  and for fuzzing: clang with its libFuzzer and sanitizer runtimes (compiler-rt)" ;;
         esac
