@@ -58,6 +58,10 @@ done
 # too old for them: there, without a newer node and npm, those tests are not built.
 test_packages[debian12]+=" nodejs npm"
 test_packages[ubuntu2404]+=" nodejs npm"
+# The message boxes' test under a Wayland compositor: weston (headless) and Qt's Wayland plugin.
+for distribution in debian12 ubuntu2204 ubuntu2404; do
+    test_packages[$distribution]+=" weston qt6-wayland"
+done
 # The web view's browser test: Ubuntu's chromium package only installs a snap, which a container or CI job
 # cannot run, so there the test says it was skipped.
 test_packages[debian12]+=" chromium"
@@ -118,7 +122,8 @@ manual_route() {
             echo "  desktop-file-utils, appstream (appstreamcli), groff, dpkg-dev and file, Chromium (headless,"
             echo "  for the web view's browser test), zbarimg (zbar-tools, to read kqprinter's barcodes back),"
             echo "  Node.js and npm, then in tests/kqprinter/npm: npm ci (fills npm's cache, from which the build"
-            echo "  installs the receipt libraries kqprinter's tests print with)"
+            echo "  installs the receipt libraries kqprinter's tests print with),"
+            echo "  and weston with Qt's Wayland plugin (qt6-wayland), for the test under a Wayland compositor"
             ;;
         fuzz) echo "  and for fuzzing: clang with its libFuzzer and sanitizer runtimes (compiler-rt)" ;;
         esac
