@@ -29,12 +29,14 @@ Job cut() {
 }
 
 Job impactTest(ImpactTestSettings settings, const std::function<int()> &mode) {
-    if (impactTestLength(settings.first, settings.last, settings.lineFeedEveryLine) > impactTestLimit)
+    if (impactTestLength(settings.first, settings.last, settings.lineFeedEveryLine) > impactTestLimit) {
+        // No last line fits: one below the first says so (in double, as the first may be the least int).
+        const std::optional<int> largest =
+            largestImpactTestLastLine(settings.first, settings.lineFeedEveryLine);
         return Job::refused({RefusalKind::TooLong,
                              impactTestRefusalText(settings.first, settings.last, settings.lineFeedEveryLine),
-                             double(settings.last),
-                             double(largestImpactTestLastLine(settings.first, settings.lineFeedEveryLine)
-                                        .value_or(settings.first - 1))});
+                             double(settings.last), largest ? double(*largest) : double(settings.first) - 1});
+    }
     if (settings.last >= settings.first)
         settings.mode = mode();
     return Job::sending(impactTestCommand(settings));

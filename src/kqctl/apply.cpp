@@ -64,8 +64,7 @@ struct Applied {
     qsizetype done = 0; // settings delivered in full
     qint64 sent = 0;
     QString failedKey;
-    QString error;
-    QString kind;
+    Outcome failure; // of the setting that failed
     QString recordError;
 };
 
@@ -83,8 +82,7 @@ Applied applyTo(const Target &target, const QList<ProfileSetting> &settings, boo
         if (!outcome.ok) {
             applied.ok = false;
             applied.failedKey = setting.key;
-            applied.error = outcome.error;
-            applied.kind = outcome.errorKind;
+            applied.failure = outcome;
             // The printer no longer holds what the record says.
             QFile::remove(appliedRecordPath(target));
             return applied;
@@ -141,8 +139,7 @@ void reportApplied(const Target &target, const QList<ProfileSetting> &settings, 
                         settingsJson(settings, applied.done, target.endpoint.kind)},
                        {QStringLiteral("bytes"), applied.sent},
                        {QStringLiteral("setting"), applied.ok ? QJsonValue() : QJsonValue(applied.failedKey)},
-                       {QStringLiteral("error"), applied.ok ? QJsonValue() : QJsonValue(applied.error)},
-                       {QStringLiteral("kind"), applied.ok ? QJsonValue() : QJsonValue(applied.kind)}})
+                       {QStringLiteral("error"), applied.ok ? QJsonValue() : errorJson(applied.failure)}})
                << '\n';
     } else if (applied.skipped) {
         io.out << target.label() << ": unchanged: the record of the last apply matches; nothing sent\n";
@@ -153,7 +150,8 @@ void reportApplied(const Target &target, const QList<ProfileSetting> &settings, 
                       .arg(applied.sent);
     }
     if (!applied.ok)
-        io.err << QStringLiteral("%1: %2: %3\n").arg(target.label(), applied.failedKey, applied.error);
+        io.err
+            << QStringLiteral("%1: %2: %3\n").arg(target.label(), applied.failedKey, applied.failure.error);
     if (!applied.recordError.isEmpty())
         io.err << QStringLiteral("%1: the record of this apply was not kept: %2\n")
                       .arg(target.label(), applied.recordError);

@@ -157,6 +157,12 @@ QString errorKindName(LinkErrorKind kind) {
     return QStringLiteral("failed");
 }
 
+QJsonObject errorJson(const Outcome &outcome) {
+    return {{QStringLiteral("kind"), outcome.errorKind},
+            {QStringLiteral("errno"), outcome.errorNumber},
+            {QStringLiteral("message"), outcome.error}};
+}
+
 Outcome deliver(const Target &target, const Job &job, PrinterPorts ports, const Progress &progress) {
     Outcome outcome;
     if (job.refusedJob()) {

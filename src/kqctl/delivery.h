@@ -7,6 +7,7 @@
 #include "link/linkwatch.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <functional>
 
@@ -28,6 +29,9 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 // Runs the job's sends and exchange for the target over routes opened afresh, on the given ports; the
 // first failure ends it. With progress, the bytes go out in pieces (the same bytes in the same order)
 // and progress is told after each. A refused job fails with its refusal.
+// A failure for machines: {"kind", "errno", "message"}.
+QJsonObject errorJson(const Outcome &outcome);
+
 Outcome deliver(const Target &target, const Job &job, PrinterPorts ports, const Progress &progress = {});
 // The same on ports of the target's own.
 Outcome deliver(const Target &target, const Job &job, const Progress &progress = {});

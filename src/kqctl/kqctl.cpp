@@ -326,14 +326,11 @@ void reportResult(const Target &target, const Result &result, const QString &com
                   bool json, QTextStream &out, QTextStream &err) {
     const Outcome &outcome = result.outcome;
     if (json) {
-        const QJsonObject error{{QStringLiteral("kind"), outcome.errorKind},
-                                {QStringLiteral("errno"), outcome.errorNumber},
-                                {QStringLiteral("message"), outcome.error}};
         QJsonObject object{{QStringLiteral("target"), target.label()},
                            {QStringLiteral("command"), commandLine},
                            {QStringLiteral("bytes"), outcome.sent},
                            {QStringLiteral("ok"), outcome.ok},
-                           {QStringLiteral("error"), outcome.ok ? QJsonValue() : QJsonValue(error)}};
+                           {QStringLiteral("error"), outcome.ok ? QJsonValue() : errorJson(outcome)}};
         if (action == Action::Status) {
             object.insert(QStringLiteral("reply"), QString::fromLatin1(outcome.reply.toHex()));
             object.insert(QStringLiteral("status"),

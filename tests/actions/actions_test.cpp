@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("the printer's serial rate is set over a serial port or the network, not a "
                                   "parallel port — use a COM port or -H")},
         RefusalRow{
-            "StatusOverParallel", [] { return statusCheck(2, RouteKind::Parallel, 1000).job; },
+            "StatusOverParallel", [] { return statusCheck(2, RouteKind::Parallel, std::nullopt).job; },
             RefusalKind::NoReplyRoute, 0, 0,
             QStringLiteral("this port gives no reply: ask the status over a serial port or the network")},
         RefusalRow{"PrintTestTooLong", [] { return printTest(tooManyTestLines, 40); }, RefusalKind::TooLong,

@@ -231,7 +231,8 @@ TEST_F(KqctlAnsible, AnUnreachablePrinterFailsOnlyItsStore) {
     }
     EXPECT_EQ(stats(result, QStringLiteral("store2")).value("failures"), 1);
     EXPECT_EQ(taskResult(result, QStringLiteral("store2")).value("msg"),
-              QStringLiteral("%1: auto-disconnect: connection refused (connect-failed)")
+              QStringLiteral("%1: auto-disconnect: connection refused — check the port (raw printing is "
+                             "9100) (connect-failed)")
                   .arg(host(printers[unreachable]->port())));
     // Every other printer, the unreachable one's neighbour included, got the six settings.
     for (size_t i = 0; i < printers.size(); ++i) {

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <array>
+#include <cerrno>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -320,10 +321,13 @@ TEST_F(KqctlApply, AFailedPrinterFailsAloneWithItsKindAndLosesItsRecord) {
     EXPECT_EQ(badReport.value("target"), badHost);
     EXPECT_EQ(badReport.value("ok"), false);
     EXPECT_EQ(badReport.value("changed"), false);
-    EXPECT_EQ(badReport.value("kind"), "connect-failed");
+    const QJsonObject error = badReport.value("error").toObject();
+    EXPECT_EQ(error.value("kind"), "connect-failed");
+    EXPECT_EQ(error.value("errno"), ECONNREFUSED);
     EXPECT_EQ(badReport.value("setting"), "density");
-    EXPECT_EQ(badReport.value("error"), "connection refused");
-    EXPECT_TRUE(run.errLines().contains(QStringLiteral("%1: density: connection refused").arg(badHost)));
+    EXPECT_TRUE(run.errLines().contains(
+        QStringLiteral("%1: density: connection refused — check the port (raw printing is 9100)")
+            .arg(badHost)));
     EXPECT_EQ(good.waitForConnections(2).size(), 2);
     const QDir applied(QDir(folder.path()).filePath(QStringLiteral("state/kqsetup/applied")));
     EXPECT_EQ(applied.entryList(QDir::Files),

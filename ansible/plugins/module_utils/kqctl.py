@@ -63,11 +63,9 @@ def failure_message(results, err):
         where = result.get("target", "")
         if result.get("setting"):
             where += ": " + result["setting"]
-        error, kind = result.get("error"), result.get("kind")
-        if isinstance(error, dict):  # kqctl's commands give the error as its message, kind and errno
-            error, kind = error.get("message"), error.get("kind")
-        text = "%s: %s" % (where, error)
-        if kind:
-            text += " (%s)" % kind
+        error = result.get("error") or {}
+        text = "%s: %s" % (where, error.get("message"))
+        if error.get("kind"):
+            text += " (%s)" % error["kind"]
         lines.append(text)
     return "; ".join(lines) if lines else refusal(err)

@@ -32,14 +32,8 @@ options:
     description: Columns cut off the left.
     type: int
     default: 0
-  jobs:
-    description: Printers served at once.
-    type: int
-    default: 8
-  kqctl:
-    description: The kqctl program, a name found in the PATH or a path.
-    type: path
-    default: kqctl
+extends_documentation_fragment:
+  - kqsetup.printers.kqctl
 seealso:
   - module: kqsetup.printers.settings
 author:

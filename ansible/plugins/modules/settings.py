@@ -121,16 +121,10 @@ options:
     description: Skip a printer whose record of the last successful apply matches the profile.
     type: bool
     default: false
-  jobs:
-    description: Printers served at once.
-    type: int
-    default: 8
-  kqctl:
-    description: The kqctl program, a name found in the PATH or a path.
-    type: path
-    default: kqctl
 notes:
   - Supports check mode, which maps to C(kqctl apply --check) and shows the bytes as the diff.
+extends_documentation_fragment:
+  - kqsetup.printers.kqctl
 seealso:
   - module: kqsetup.printers.status
   - module: kqsetup.printers.logo
@@ -196,13 +190,21 @@ printers:
       description: The setting that failed.
       type: str
     error:
-      description: Why it failed.
-      type: str
-      sample: connection refused
-    kind:
-      description: The kind of failure (connect-failed, send-failed, stalled, host-not-found, not-found, in-use, ...).
-      type: str
-      sample: connect-failed
+      description: Why it failed, as kqctl says it.
+      type: dict
+      contains:
+        message:
+          description: The cause in plain words and what to do.
+          type: str
+          sample: connection refused — check the port (raw printing is 9100)
+        kind:
+          description: The kind of failure (connect-failed, send-failed, stalled, device-gone, host-not-found, not-found, in-use, ...).
+          type: str
+          sample: connect-failed
+        errno:
+          description: The system's error number behind it, 0 when none.
+          type: int
+          sample: 111
 failed_printers:
   description: The printers that failed.
   returned: always

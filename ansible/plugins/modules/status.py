@@ -29,14 +29,8 @@ options:
     description: Network printers, milliseconds to wait for each reply byte.
     type: int
     default: 1000
-  jobs:
-    description: Printers asked at once.
-    type: int
-    default: 8
-  kqctl:
-    description: The kqctl program, a name found in the PATH or a path.
-    type: path
-    default: kqctl
+extends_documentation_fragment:
+  - kqsetup.printers.kqctl
 seealso:
   - module: kqsetup.printers.settings
 author:
@@ -95,10 +89,7 @@ def main():
         if result.get("status"):
             facts[result["target"]] = dict(online=result["ok"], status=result["status"], reply=result["reply"])
         else:
-            error = result.get("error")
-            if isinstance(error, dict):
-                error = error.get("message")
-            unreachable.append("%s: %s" % (result["target"], error))
+            unreachable.append("%s: %s" % (result["target"], (result.get("error") or {}).get("message")))
     outcome = dict(changed=False, ansible_facts=dict(kqsetup_printers=facts), unreachable=unreachable)
     if unreachable:
         module.fail_json(msg="; ".join(unreachable), **outcome)
