@@ -9,18 +9,16 @@
 #include "linktest.h"
 #include "shared/windowprinter.h"
 #include "support/ptyprinter.h"
+#include "support/unacceptedlistener.h"
 
 #include "support/gtestqt.h"
 #include <QFile>
 #include <QThread>
-#include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <netinet/in.h>
 #include <stdexcept>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -125,28 +123,6 @@ TEST(WindowHangup, AnAdapterUnpluggedMidSendEndsTheHandlerWithTheLayersText) {
     EXPECT_FALSE(leftOpen);
 }
 
-// A loopback peer whose connection completes but which never accepts it, so never reads.
-class DeafPeer {
-  public:
-    DeafPeer() {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-            ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0 || ::listen(fd, 4) != 0)
-            throw std::runtime_error("cannot listen on loopback");
-        listenPort = ntohs(address.sin_port);
-    }
-    ~DeafPeer() { ::close(fd); }
-    std::uint16_t port() const { return listenPort; }
-
-  private:
-    int fd = -1;
-    std::uint16_t listenPort = 0;
-};
-
 // A FIFO whose reader opens it and never reads.
 class DeafFifo {
   public:
@@ -196,7 +172,8 @@ const WaitRow waitRows[] = {
      LinkWait::NotReading},
     {"NetworkPeerNeverReads",
      [](const TestEnvironment &) {
-         auto peer = std::make_shared<DeafPeer>();
+         // A peer whose connection completes but which never accepts it, so never reads.
+         auto peer = std::make_shared<UnacceptedListener>(4);
          return Held{Endpoint::network(QStringLiteral("127.0.0.1"), peer->port()), peer};
      },
      LinkWait::NotReading},
