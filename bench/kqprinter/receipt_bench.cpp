@@ -8,6 +8,7 @@
 #include "kqprinter/links/printer.h"
 
 #include "benchtiming.h"
+#include "loopbackclient.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,10 +16,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -86,19 +85,6 @@ void throughput(const QByteArray &stream, int runs) {
     std::printf(
         "  decoded, rendered, PNG written:           %9.3f ms  %6.2f x the floor (target at most 10)\n",
         printed / 1e6, printed / save);
-}
-
-int connectLoopback(quint16 port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // The receipt sent over TCP but for the last byte of its cut; then that byte, stamped, and the time until
