@@ -61,9 +61,21 @@ for distribution in debian12 ubuntu2204 ubuntu2404; do
     # dpkg-architecture) with Ninja, the host Qt (run) giving its tools.
     windows_packages[$distribution]="g++-mingw-w64-x86-64-posix wine64 wine nsis ninja-build dpkg-dev"
 done
+# kqprinter's tests print with receipt libraries from the npm registry, run by Node. Ubuntu 22.04's Node.js 12 is
+# too old for them: there, without a newer node and npm, those tests are not built.
+test_packages[debian12]+=" nodejs npm"
+test_packages[ubuntu2404]+=" nodejs npm"
+# The message boxes' test under a Wayland compositor: weston (headless) and Qt's Wayland plugin.
+for distribution in debian12 ubuntu2204 ubuntu2404; do
+    test_packages[$distribution]+=" weston qt6-wayland"
+done
 # The web view's browser test: Ubuntu's chromium package only installs a snap, which a container or CI job
 # cannot run, so there the test says it was skipped.
 test_packages[debian12]+=" chromium"
+# The Ansible collection: built with ansible-galaxy, its tests run ansible-playbook and ansible-doc.
+for distribution in debian12 ubuntu2204 ubuntu2404; do
+    test_packages[$distribution]+=" ansible-core"
+done
 
 # Reads the os-release fields this script needs.
 ID="" VERSION_ID="" UBUNTU_CODENAME=""
@@ -116,7 +128,10 @@ manual_route() {
         test)
             echo "  and for the tests: GoogleTest, Xvfb, xdotool, xdpyinfo and xprop (X11 utilities),"
             echo "  desktop-file-utils, appstream (appstreamcli), groff, dpkg-dev and file, Chromium (headless,"
-            echo "  for the web view's browser test), zbarimg (zbar-tools, to read kqprinter's barcodes back)"
+            echo "  for the web view's browser test), zbarimg (zbar-tools, to read kqprinter's barcodes back),"
+            echo "  Node.js and npm, then in tests/kqprinter/npm: npm ci (fills npm's cache, from which the build"
+            echo "  installs the receipt libraries kqprinter's tests print with),"
+            echo "  and weston with Qt's Wayland plugin (qt6-wayland), for the test under a Wayland compositor"
             ;;
         fuzz) echo "  and for fuzzing: clang with its libFuzzer and sanitizer runtimes (compiler-rt)" ;;
         windows)
@@ -170,11 +185,28 @@ fi
 [ "$distribution" = ubuntu2204 ] &&
     echo "Note: Ubuntu 22.04 has Qt 6.2; the project is developed and tested with Qt 6.4." >&2
 
+# The npm packages of tests/kqprinter/npm, pinned by its package-lock.json, into npm's cache of the user who
+# runs this script (not root's, under sudo): the build installs them from there, offline.
+fill_npm_cache() {
+    [ "$goal" = test ] || return 0
+    local folder
+    folder=$(mktemp -d)
+    cp tests/kqprinter/npm/package.json tests/kqprinter/npm/package-lock.json "$folder"
+    echo "Filling npm's cache with the receipt libraries of tests/kqprinter/npm"
+    npm ci --prefer-offline --no-audit --no-fund --ignore-scripts --loglevel=error --prefix "$folder"
+    rm -rf "$folder"
+}
+
+# A package counts as installed when another installed package provides it (a Node.js from elsewhere than
+# Debian brings its own npm, and Debian's npm cannot be installed beside it).
+provided=" $(dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' 2>/dev/null |
+    sed -n 's/^ii *//p' | sed 's/ *([^)]*)//g; s/,/ /g' | tr '\n' ' ') "
 missing=()
 for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+        [[ $provided == *" $package "* ]] || missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && { fill_npm_cache; exit 0; }
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -187,3 +219,4 @@ fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -q
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fill_npm_cache

@@ -35,6 +35,7 @@ print "${shop}Coffee              2.50\nCroissant           1.80\nWater         
     )------------------------\n\033!\010TOTAL               5.50\n\033!\000\n\033a\001Thank you!\n\n\n\035V\000"
 print "${shop}Tea                 2.10\nMuffin              2.40\n$(
     )------------------------\n\033!\010TOTAL               4.50\n\033!\000\n\033a\001Card payment\n\n\n\035V\000"
+print '\033p\000\031\372' # a drawer pulse: the header shows the drawer open
 
 chromium --headless=new --no-sandbox --disable-gpu --no-first-run --no-default-browser-check \
     --disable-background-networking --disable-component-update --disable-sync --disable-extensions \

@@ -12,13 +12,13 @@
 #include "service/impacttest.h"
 
 #include "benchtiming.h"
+#include "loopbackclient.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -141,22 +141,6 @@ void latency(const char *what, Printer &printer, int fd, int rounds) {
                 "under 5 ms)\n",
                 what, median(spans), spans.empty() ? 0.0 : *std::max_element(spans.begin(), spans.end()),
                 spans.size());
-}
-
-int connectLoopback(quint16 port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    timeval timeout{5, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    return fd;
 }
 
 // Milliseconds from each status request (DLE EOT 1) on a connection of its own to its answer, while
@@ -282,12 +266,8 @@ int main(int argc, char **argv) {
         std::printf("%s\n", qPrintable(error));
         return 1;
     }
-    const int socketFd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(network.port());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+    const int socketFd = connectLoopback(network.port());
+    if (socketFd < 0)
         return 1;
     latency("TCP 127.0.0.1", printer, socketFd, 200);
     ::close(socketFd);

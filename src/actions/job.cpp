@@ -16,9 +16,35 @@ qint64 SendStep::length() const {
     return total;
 }
 
-Job Job::refused(const QString &text) {
+QString JobRefusal::plainText() const {
+    switch (kind) {
+    case RefusalKind::BackFeedTooLong:
+        return QStringLiteral("a backward feed of %1 mm is refused: the printer feeds back at most %2 mm")
+            .arg(value)
+            .arg(limit);
+    case RefusalKind::LogoTooLarge:
+        return QStringLiteral("the picture of %1 × %2 dots makes %3 bytes of logo data; the printer's logo "
+                              "memory takes less than %4 — choose a smaller picture")
+            .arg(picture.width())
+            .arg(picture.height())
+            .arg(qint64(value))
+            .arg(qint64(limit));
+    case RefusalKind::SerialRouteOnly:
+        return QStringLiteral("the printer's serial rate is set over a serial port or the network, not a "
+                              "parallel port — use a COM port or -H");
+    case RefusalKind::NoReplyRoute:
+        return QStringLiteral("this port gives no reply: ask the status over a serial port or the network");
+    case RefusalKind::TooLong:
+    case RefusalKind::TrimTooLarge:
+    case RefusalKind::PictureTooLarge:
+        break;
+    }
+    return windowText; // these are English and name the value and the limit
+}
+
+Job Job::refused(const JobRefusal &refusal) {
     Job job;
-    job.refusal = text;
+    job.refusal = refusal;
     return job;
 }
 

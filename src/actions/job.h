@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <optional>
 #include <variant>
@@ -55,12 +56,37 @@ struct NoticeStep {
 
 using Step = std::variant<SendStep, PauseStep, FileStep, ExchangeStep, NoticeStep>;
 
+// Why an action does nothing, as a value: its kind and numbers. The window shows windowText, its own
+// words as they always were; kqctl says plainText, in English with the numbers.
+enum class RefusalKind {
+    BackFeedTooLong, // value: the distance asked in mm; limit: the longest back feed
+    LogoTooLarge,    // value: the logo data's bytes; limit: the logo memory's bytes; picture: its size
+    SerialRouteOnly, // the printer's serial rate, set over a parallel port or none
+    NoReplyRoute,    // the status request, over a route that carries no reply
+    TooLong,         // a count or line that makes a command over 16 MiB: value, limit the largest accepted
+    TrimTooLarge,    // value: the left trim; limit: the largest accepted
+    PictureTooLarge, // a picture the command cannot carry
+};
+
+struct JobRefusal {
+    JobRefusal(RefusalKind kind, QString windowText, double value = 0, double limit = 0, QSize picture = {})
+        : kind(kind), windowText(std::move(windowText)), value(value), limit(limit), picture(picture) {}
+
+    RefusalKind kind;
+    QString windowText;
+    double value = 0;
+    double limit = 0;
+    QSize picture;
+
+    QString plainText() const;
+};
+
 struct Job {
-    std::optional<QString> refusal; // when set, nothing is done and this is said
-    QByteArray command;             // the command the action composed (the window's CmdStr)
+    std::optional<JobRefusal> refusal; // when set, nothing is done and this is said
+    QByteArray command;                // the command the action composed (the window's CmdStr)
     QList<Step> steps;
 
-    static Job refused(const QString &text);
+    static Job refused(const JobRefusal &refusal);
     // A job of one send of command.
     static Job sending(const QByteArray &command, const SendVariant &variant = {});
 

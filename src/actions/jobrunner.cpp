@@ -57,21 +57,28 @@ class Run {
 
     // Writes bytes whole, or in pieces with progress told after each.
     SendResult write(Route &route, const QByteArray &bytes) {
-        if (!runner.progress) {
-            SendResult written = route.write(bytes);
-            if (written.delivered())
-                done += bytes.size();
-            return written;
-        }
+        if (!runner.progress)
+            return writeChunk(route, bytes);
         for (qsizetype at = 0; at < bytes.size(); at += progressPiece) {
-            const QByteArray piece = bytes.mid(at, progressPiece);
-            SendResult written = route.write(piece);
+            SendResult written = writeChunk(route, bytes.mid(at, progressPiece));
             if (!written.delivered())
                 return written;
-            done += piece.size();
             runner.progress(done, total);
         }
         return {};
+    }
+
+    SendResult writeChunk(Route &route, const QByteArray &chunk) {
+        SendResult written = route.write(chunk);
+        if (written.delivered()) {
+            done += chunk.size();
+        } else if (written.error.kind == LinkErrorKind::DeviceGone) {
+            // From the chunk's counts to the job's: all before the chunk is on the line.
+            const qint64 reachedLine = done + chunk.size() - written.error.unconfirmed;
+            written.error.unconfirmed = total - reachedLine;
+            written.error.meant = total;
+        }
+        return written;
     }
 
     bool send(const SendStep &send) {
@@ -107,7 +114,9 @@ class Run {
 
     bool exchange(const ExchangeStep &exchange) {
         bool goOn = true;
-        const std::unique_ptr<Route> route = open({}, &goOn);
+        SendVariant reading;
+        reading.exchange = true;
+        const std::unique_ptr<Route> route = open(reading, &goOn);
         if (!route)
             return goOn;
         for (int round = 0; round < exchange.rounds; ++round) {
@@ -163,7 +172,7 @@ JobResult JobRunner::run(const Job &job) {
         refused.delivered = false;
         return refused;
     }
-    Run run(*this, endpoint, ports, progress ? totalOf(job) : 0);
+    Run run(*this, endpoint, ports, totalOf(job));
     for (const Step &step : job.steps)
         if (!run.step(step))
             break;

@@ -15,7 +15,8 @@ struct JobResult {
 
 // Runs a job's steps in order over routes opened afresh for each send or exchange. After a failure or a
 // send with nothing to send to, later pauses, files and notices are left out; later sends still run
-// only when `failed` says so.
+// only when `failed` says so. A device that went away is reported with the job's counts: how many of all
+// its bytes may not have reached the printer. The ports' watch, if any, watches every write.
 class JobRunner {
   public:
     // endpoint is asked again before every send, so a caller can follow a choice that changed.

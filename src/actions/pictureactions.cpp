@@ -1,5 +1,6 @@
 #include "pictureactions.h"
 
+#include "core/errors.h"
 #include "nvl/cuttertestpage.h"
 #include "nvl/exportstext.h"
 #include "nvl/nvlogo.h"
@@ -13,6 +14,16 @@ constexpr int afterEntriesPauseMs = 100;
 constexpr int afterLinesPauseMs = 50;
 
 const QString tooLargeToDownload = QStringLiteral("BMP图形太大，不能下载！请重新选择!");
+
+JobRefusal tooLargeToDownloadRefusal(QSize picture, const RasterGeometry &geometry) {
+    return {RefusalKind::LogoTooLarge, tooLargeToDownload, double(geometry.dataSize), double(dataSizeLimit),
+            picture};
+}
+
+JobRefusal trimRefusal(const QString &text, const QImage &picture, int leftTrim) {
+    return {RefusalKind::TrimTooLarge, text, double(leftTrim), double(qint64(picture.width()) + 7),
+            picture.size()};
+}
 
 void copyTo(Job &job, const std::optional<QString> &hexCopy) {
     if (hexCopy)
@@ -30,9 +41,11 @@ std::optional<QString> pictureChoiceRefusal(QSize picture) {
 PictureJob nvLogoDownload(const QImage &picture, int leftTrim, const std::function<int()> &threshold,
                           RouteKind route, const std::optional<QString> &hexCopy) {
     if (const std::optional<QString> refusal = leftTrimRefusal(picture.width(), leftTrim))
-        return {Job::refused(*refusal), {}};
-    if (conversionPlan(ConversionCommand::NvLogoDownload, picture.size(), leftTrim).geometry.tooLarge())
-        return {Job::refused(tooLargeToDownload), {}};
+        return {Job::refused(trimRefusal(*refusal, picture, leftTrim)), {}};
+    const RasterGeometry geometry =
+        conversionPlan(ConversionCommand::NvLogoDownload, picture.size(), leftTrim).geometry;
+    if (geometry.tooLarge())
+        return {Job::refused(tooLargeToDownloadRefusal(picture.size(), geometry)), {}};
     const ConversionPlan plan =
         conversionPlan(ConversionCommand::NvLogoDownload, picture.size(), leftTrim, threshold());
     Job job;
@@ -62,7 +75,7 @@ Job nvLogoClear() {
 
 BitImageJob bitImageDefine(const QImage &picture, int leftTrim, const std::optional<QString> &hexCopy) {
     if (const std::optional<QString> refusal = leftTrimRefusal(picture.width(), leftTrim))
-        return {{Job::refused(*refusal), {}}, {}};
+        return {{Job::refused(trimRefusal(*refusal, picture, leftTrim)), {}}, {}};
     ConversionPlan plan = conversionPlan(ConversionCommand::DefineBitImage, picture.size(), leftTrim);
     const BitImageSize size = limitBitImage(plan.geometry.widthBytes, plan.geometry.heightBytes);
     plan.sample.columns = 8 * size.x;
@@ -89,7 +102,7 @@ PictureJob nvLogoDataExport(const QImage &picture, bool scrambled, const std::op
     const ConversionPlan plan = conversionPlan(
         scrambled ? ConversionCommand::ScrambledData : ConversionCommand::ConvertedDataText, picture.size());
     if (plan.geometry.tooLarge())
-        return {Job::refused(tooLargeToDownload), plan};
+        return {Job::refused(tooLargeToDownloadRefusal(picture.size(), plan.geometry)), plan};
     const QByteArray definition = nvLogoDefinition(picture, plan);
     Job job;
     job.command = removeSpaceCommas(
@@ -103,8 +116,16 @@ PictureJob nvLogoDataExport(const QImage &picture, bool scrambled, const std::op
 PictureJob cutterTest(const QImage &picture, int nulCount, int copies) {
     const ConversionPlan plan = conversionPlan(ConversionCommand::CutterTest, picture.size());
     const RasterGeometry &g = plan.geometry;
-    if (const std::optional<QString> refusal = cutterTestRefusal(g.widthBytes, picture.height(), nulCount))
-        return {Job::refused(*refusal), plan};
+    if (const std::optional<QString> refusal = cutterTestRefusal(g.widthBytes, picture.height(), nulCount)) {
+        if (cutterTestRefusal(g.widthBytes, picture.height(), 0))
+            return {Job::refused({RefusalKind::PictureTooLarge, *refusal, 0, double(cutterRasterLimit),
+                                  picture.size()}),
+                    plan};
+        const qint64 page = cutterTestPageLength(cutterRasterBlockLength(g.widthBytes, picture.height()), 0);
+        return {Job::refused(
+                    {RefusalKind::TooLong, *refusal, double(nulCount), double(commandLengthLimit - page)}),
+                plan};
+    }
     Job job;
     job.command = cutterTestPage(
         cutterRasterBlock(static_cast<int>(g.widthBytes), picture.height(), convert(picture, plan)),

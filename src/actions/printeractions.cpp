@@ -15,7 +15,8 @@ Job autoDisconnectOff() {
 
 Job printTest(int count, int lineLength) {
     if (const std::optional<QString> refusal = printTestRefusal(count, lineLength))
-        return Job::refused(*refusal);
+        return Job::refused(
+            {RefusalKind::TooLong, *refusal, double(count), double(largestPrintTestCount(lineLength))});
     return Job::sending(printTestCommand(count, lineLength));
 }
 
@@ -28,8 +29,14 @@ Job cut() {
 }
 
 Job impactTest(ImpactTestSettings settings, const std::function<int()> &mode) {
-    if (impactTestLength(settings.first, settings.last, settings.lineFeedEveryLine) > impactTestLimit)
-        return Job::refused(impactTestRefusalText(settings.first, settings.last, settings.lineFeedEveryLine));
+    if (impactTestLength(settings.first, settings.last, settings.lineFeedEveryLine) > impactTestLimit) {
+        // No last line fits: one below the first says so (in double, as the first may be the least int).
+        const std::optional<int> largest =
+            largestImpactTestLastLine(settings.first, settings.lineFeedEveryLine);
+        return Job::refused({RefusalKind::TooLong,
+                             impactTestRefusalText(settings.first, settings.last, settings.lineFeedEveryLine),
+                             double(settings.last), largest ? double(*largest) : double(settings.first) - 1});
+    }
     if (settings.last >= settings.first)
         settings.mode = mode();
     return Job::sending(impactTestCommand(settings));
@@ -53,7 +60,8 @@ Job codePagePrint() {
 
 Job serialRate(RouteKind route, const QString &rateItem) {
     if (route == RouteKind::Parallel || route == RouteKind::None)
-        return Job::refused(QStringLiteral("You must select Serial Port for KQ-A310 with serial port!!"));
+        return Job::refused({RefusalKind::SerialRouteOnly,
+                             QStringLiteral("You must select Serial Port for KQ-A310 with serial port!!")});
     return Job::sending(serialRateCommand(rateItem));
 }
 

@@ -14,7 +14,10 @@ constexpr int statusRounds = 5;
 BlackMarkJob blackMarkOffsetJob(BlackMarkPosition position, FeedDirection direction,
                                 long double millimetres) {
     if (direction == FeedDirection::Backward && millimetres > maxBackFeedMillimetres)
-        return {Job::refused(QStringLiteral("最大退纸长度不能 超过 100 毫米！！")), {}};
+        return {
+            Job::refused({RefusalKind::BackFeedTooLong, QStringLiteral("最大退纸长度不能 超过 100 毫米！！"),
+                          double(millimetres), double(maxBackFeedMillimetres)}),
+            {}};
     const BlackMarkOffset offset = blackMarkOffset(millimetres);
     Job job = Job::sending(blackMarkOffsetCommand(position, direction, offset));
     if (position == BlackMarkPosition::CutTear && direction == FeedDirection::Forward)
@@ -62,11 +65,12 @@ StatusJob statusCheck(int familyIndex, RouteKind route, std::optional<int> netwo
     if (route == RouteKind::Serial) {
         exchange.replyWaitMs = serialReplyWaitMs;
         exchange.roundPauseMs = serialRoundPauseMs;
-    } else if (route == RouteKind::Network && networkReplyTimeoutMs) {
+    } else if ((route == RouteKind::Network || route == RouteKind::Parallel) && networkReplyTimeoutMs) {
         exchange.replyTimeoutMs = *networkReplyTimeoutMs;
         exchange.endAtSilence = true;
     } else {
-        return {Job::refused(QStringLiteral("You must select Serial Port!!")), query};
+        return {Job::refused({RefusalKind::NoReplyRoute, QStringLiteral("You must select Serial Port!!")}),
+                query};
     }
     Job job;
     job.command = query.request;

@@ -30,9 +30,10 @@ struct StatusJob {
     StatusQuery query; // how the reply is read
 };
 // The status exchange with a printer of the family. A serial line is asked as the status window does it
-// (each round: request, 30 ms, the byte that arrived, 20 ms). A network printer is asked only with
-// networkReplyTimeoutMs: each round then waits that long for its byte, and a round without one ends the
-// exchange. Any other route is refused.
+// (each round: request, 30 ms, the byte that arrived, 20 ms). A network printer, or a parallel device
+// that passes the printer's answers back (a USB printer), is asked only when the front end gives
+// networkReplyTimeoutMs (the window does not: its rule is serial only): each round then waits that long
+// for its byte, and a round without one ends the exchange. Any other route is refused.
 StatusJob statusCheck(int familyIndex, RouteKind route, std::optional<int> networkReplyTimeoutMs);
 
 // The bytes of a regular file of at most 64 MiB; raises its refusal or file error.

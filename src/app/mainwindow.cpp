@@ -13,6 +13,8 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QScreen>
+#include <QShortcut>
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +41,28 @@ TForm1::TForm1(QWidget *parent)
     setFont(pixelFont(QStringLiteral("宋体"), 16));
     createVisibleControls();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    auto *serviceShortcut = new QShortcut(QKeySequence(serviceKey), this);
+    connect(serviceShortcut, &QShortcut::activated, this, &TForm1::serviceModeRequested);
+}
+
+void TForm1::showServicePanel() {
+    if (serviceMode)
+        return;
+    serviceMode = true;
+    panel->arrangeForService();
+    // The shipped controls keep their places on the left; the OFF button stands in the gap under Set.
+    constexpr int shippedWidth = 558;
+    constexpr int statusHeight = 27;
+    const QSize panelSize = panel->sizeHint();
+    const int height = std::max(StatusBar1->y(), panelSize.height()) + statusHeight;
+    setFixedSize(shippedWidth + panelSize.width(), height);
+    panel->setGeometry(shippedWidth, 0, panelSize.width(), height - statusHeight);
+    StatusBar1->setGeometry(0, height - statusHeight, width(), statusHeight);
+    Button5->show();
+    setTabOrder(Autocb, Button5);
+    setTabOrder(Button5, panel->szt);
+    if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
@@ -161,6 +185,11 @@ void TForm1::sdChange() {
 }
 
 void TForm1::Button6Click() {
+    // The list decides by index; without an item, typed text would be sent as 255 minutes.
+    if (Autocb->holdsTypedText()) {
+        showMessage(QStringLiteral("Choose an auto-disconnect setting from the list."));
+        return;
+    }
     printer.run(autoDisconnect(Autocb->currentIndex()));
 }
 

@@ -7,6 +7,7 @@
 #include "service/servicepanel.h"
 #include "shared/windowprinter.h"
 
+#include <QKeyCombination>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -36,6 +37,13 @@ class TForm1 : public QWidget, public PortEntry {
     TComPort &comPort() override { return cp; }
     // Selects list items as a program change: no change handler runs.
     void selectPort(int portIndex, int rateIndex);
+
+    // Service mode: a larger window with the service panel beside the shipped controls, and the OFF
+    // button. Needs completeCreation first; the mode stays until the program ends.
+    void showServicePanel();
+    bool inServiceMode() const { return serviceMode; }
+    // The key that asks for service mode in the shipped layout.
+    static constexpr QKeyCombination serviceKey{Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S};
 
     QLabel *Label1;
     TComboBox *dk;
@@ -72,11 +80,16 @@ class TForm1 : public QWidget, public PortEntry {
     void lbClick();
     void Button3Click();
 
+  signals:
+    // The service key was pressed: the panel must be made (if it is not yet) and shown.
+    void serviceModeRequested();
+
   private:
     void createVisibleControls();
     void connectEntryButtons();
 
     ToolWindows tools{};
+    bool serviceMode = false;
 
     WindowPrinter printer{*this, NameSource::Items};
     WindowPrinter nvLogoPrinter{*this, NameSource::TextsSerialItem};

@@ -29,6 +29,13 @@ void createMainWindow() {
     Form1 = new TForm1;
     Form1->setAttribute(Qt::WA_QuitOnClose);
     Form1->FormCreate();
+    QObject::connect(Form1, &TForm1::serviceModeRequested, Form1, [] { showServiceMode(); });
+}
+
+void showServiceMode() {
+    if (!Form1->panel)
+        completeWindows();
+    Form1->showServicePanel();
 }
 
 void completeWindows() {

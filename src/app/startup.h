@@ -21,5 +21,8 @@ void createWindows();
 // panel, whose entry buttons open them.
 void createMainWindow();
 void completeWindows();
+// Service mode (kqsetup --service, or the main window's service key): completes the windows if that was
+// not done yet and shows the main window's service panel.
+void showServiceMode();
 // Destroys the windows in reverse order.
 void destroyWindows();

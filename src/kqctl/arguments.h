@@ -24,3 +24,15 @@ double floatArgument(const QString &text);
 int wordArgument(const QString &word, const QStringList &words, const QString &what);
 // Checks the count of positional arguments.
 void expectArguments(const QStringList &arguments, int least, int most);
+
+// An integer argument within least to most; a UsageError naming what and the range otherwise. The
+// printers take these values as they stand, so a value out of range is refused, never wrapped.
+qint64 integerInRange(const QString &text, const QString &what, qint64 least, qint64 most);
+// The range check alone, for a number already read.
+void checkRange(double value, const QString &what, double least, double most, const QString &unit = {});
+
+// Text with its control characters escaped (\n, \x1b): what reaches the terminal is never raw.
+QString escaped(const QString &text);
+// Text of the user's shown in a message: quoted, control bytes escaped (\n, \x1b) and cut after
+// maxShown characters, so nothing raw reaches the terminal.
+QString quoted(const QString &text);

@@ -17,6 +17,7 @@ enum class Action {
     Send,   // the action's job run for every target
     Status, // the status exchange with every target
     Local,  // no target: works on files or on this machine
+    Fleet,  // serves the targets itself, each with jobs of its own
 };
 
 // The action of one command line, for the route of each target.
@@ -39,6 +40,13 @@ struct Io {
     bool json = false;
 };
 
+// The targets of the global options, for a command that serves them itself.
+struct Fleet {
+    QList<Target> targets;
+    int jobs = 1;        // targets served at once
+    bool dryRun = false; // -n: show, send nothing
+};
+
 struct Command {
     // A command sent to targets (Send or Status).
     Command(QString name, QString arguments, QString summary, Action action,
@@ -51,6 +59,12 @@ struct Command {
         : name(std::move(name)), arguments(std::move(arguments)), summary(std::move(summary)),
           action(Action::Local), options(std::move(options)), run(std::move(run)) {}
 
+    // A command that serves the targets itself.
+    Command(QString name, QString arguments, QString summary, QList<QCommandLineOption> options,
+            std::function<int(const Invocation &, const Fleet &, Io &)> serve)
+        : name(std::move(name)), arguments(std::move(arguments)), summary(std::move(summary)),
+          action(Action::Fleet), options(std::move(options)), serve(std::move(serve)) {}
+
     QString name;
     QString arguments; // synopsis of the positional arguments
     QString summary;
@@ -58,6 +72,7 @@ struct Command {
     QList<QCommandLineOption> options;
     std::function<Plan(const Invocation &)> plan;     // throws UsageError, Refusal; so may its job
     std::function<int(const Invocation &, Io &)> run; // returns the exit status; throws as plan
+    std::function<int(const Invocation &, const Fleet &, Io &)> serve; // the same
 };
 
 // The commands of kqctl in the order of the help text.
@@ -69,6 +84,7 @@ QList<Command> printerCommands();
 QList<Command> pictureCommands();
 QList<Command> toolCommands();
 QList<Command> deviceCommands();
+QList<Command> fleetCommands();
 
 // A plan of a job that is the same on every route.
 Plan samePlan(const Job &job);

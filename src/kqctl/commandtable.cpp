@@ -6,6 +6,7 @@ const QList<Command> &commandTable() {
         all += pictureCommands();
         all += toolCommands();
         all += deviceCommands();
+        all += fleetCommands();
         return all;
     }();
     return table;

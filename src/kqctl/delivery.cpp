@@ -27,19 +27,55 @@ QString reasonOf(const LinkError &error) {
 }
 
 QString openFailure(const LinkError &error, const Target &target) {
-    QString text = QStringLiteral("cannot open: %1").arg(reasonOf(error));
-    if (error.systemError == EACCES || error.systemError == EPERM) {
+    switch (error.systemError) {
+    case ENOENT:
+        // A file: target is created, so what is missing is its folder.
+        if (target.name.startsWith(QLatin1String("file:")))
+            return QStringLiteral("its folder does not exist — create it or give another path");
+        return QStringLiteral("no such device — see kqctl ports");
+    case ENODEV:
+        return QStringLiteral("no such device — see kqctl ports");
+    case ENXIO:
+        return QStringLiteral("no printer behind it: nothing reads the device — check that the printer is on "
+                              "and connected");
+    case EIO:
+        return QStringLiteral("the device went away — check the cable and that the printer is on");
+    case EBUSY:
+        return QStringLiteral("busy: another program has it open — close that program and try again");
+    case ENOTTY:
+        return QStringLiteral("not a serial port — point the COM name at a serial device (kqctl map), or use "
+                              "an LPT name for a printer device or file");
+    case EISDIR:
+        return QStringLiteral("is a folder — give a device or file");
+    case EACCES:
+    case EPERM: {
         const QString group = deviceGroup(DeviceMap().resolve(target.endpoint.device));
-        if (!group.isEmpty())
-            text += QStringLiteral(" — add yourself to the group %1").arg(group);
+        return QStringLiteral("permission denied — ") +
+               (group.isEmpty() ? QStringLiteral("ask for access to the device")
+                                : QStringLiteral("add yourself to the group %1").arg(group));
     }
-    return text;
+    default:
+        return QStringLiteral("cannot open: %1 — see kqctl ports").arg(reasonOf(error));
+    }
+}
+
+QString writeFailure(const LinkError &error) {
+    switch (error.systemError) {
+    case EIO:
+    case ENODEV:
+    case ENXIO:
+        return QStringLiteral("the device went away — check the cable and that the printer is on");
+    default:
+        return QStringLiteral("cannot write: %1 — check the cable and the printer").arg(reasonOf(error));
+    }
 }
 
 QString stallFailure(const Target &target, const PrinterPorts &ports) {
+    const QString hint = QStringLiteral(" — check paper, cover and cable");
     if (target.endpoint.kind == RouteKind::Serial)
-        return QStringLiteral("device stopped taking data (write timed out)");
-    return QStringLiteral("device stopped taking data for %1 s").arg(ports.file.stallTimeoutMs() / 1000.0);
+        return QStringLiteral("device stopped taking data (write timed out)") + hint;
+    return QStringLiteral("device stopped taking data for %1 s").arg(ports.file.stallTimeoutMs() / 1000.0) +
+           hint;
 }
 
 } // namespace
@@ -55,18 +91,29 @@ QString plainWords(const LinkError &error, const Target &target, const PrinterPo
     switch (error.kind) {
     case LinkErrorKind::ConnectFailed:
         if (error.systemError == ETIMEDOUT)
-            return QStringLiteral("no connection within %1 s").arg(networkConnectTimeoutS);
+            return QStringLiteral("no connection within %1 s — check the address and that the printer is on")
+                .arg(networkConnectTimeoutS);
         if (error.systemError == ECONNREFUSED)
-            return QStringLiteral("connection refused");
-        return QStringLiteral("cannot connect: %1").arg(reasonOf(error));
+            return QStringLiteral("connection refused — check the port (raw printing is 9100)");
+        return QStringLiteral("cannot connect: %1 — check the address and the network").arg(reasonOf(error));
     case LinkErrorKind::SendFailed:
         if (error.systemError == ETIMEDOUT)
-            return QStringLiteral("printer did not take the data within %1 s").arg(networkSendTimeoutS);
-        return QStringLiteral("send failed: %1").arg(reasonOf(error));
+            return QStringLiteral("the printer did not take the data within %1 s — check paper and cover")
+                .arg(networkSendTimeoutS);
+        if (error.systemError == ECONNRESET || error.systemError == EPIPE)
+            return QStringLiteral("the printer closed the connection — check that it is on and try again");
+        return QStringLiteral("send failed: %1 — try again").arg(reasonOf(error));
     case LinkErrorKind::Stalled:
         return stallFailure(target, ports);
     case LinkErrorKind::LineSettings:
-        return QStringLiteral("cannot set up the line: %1").arg(reasonOf(error));
+        return QStringLiteral("cannot set up the line: %1 — check the rate (-b) and flow control (--flow)")
+            .arg(reasonOf(error));
+    case LinkErrorKind::DeviceGone:
+        return QStringLiteral("the device went away: %1 of %2 bytes may not have reached the printer")
+            .arg(error.unconfirmed)
+            .arg(error.meant);
+    case LinkErrorKind::Interrupted:
+        return QStringLiteral("interrupted");
     case LinkErrorKind::NotFound:
     case LinkErrorKind::InvalidName:
     case LinkErrorKind::InUse:
@@ -77,26 +124,68 @@ QString plainWords(const LinkError &error, const Target &target, const PrinterPo
     }
     if (error.opening)
         return openFailure(error, target);
-    return QStringLiteral("cannot write: %1").arg(reasonOf(error));
+    return writeFailure(error);
+}
+
+QString errorKindName(LinkErrorKind kind) {
+    switch (kind) {
+    case LinkErrorKind::NotFound:
+        return QStringLiteral("not-found");
+    case LinkErrorKind::InvalidName:
+        return QStringLiteral("invalid-name");
+    case LinkErrorKind::InUse:
+        return QStringLiteral("in-use");
+    case LinkErrorKind::NotSerial:
+        return QStringLiteral("not-serial");
+    case LinkErrorKind::LineSettings:
+        return QStringLiteral("line-settings");
+    case LinkErrorKind::NoReader:
+        return QStringLiteral("no-reader");
+    case LinkErrorKind::Stalled:
+        return QStringLiteral("stalled");
+    case LinkErrorKind::ConnectFailed:
+        return QStringLiteral("connect-failed");
+    case LinkErrorKind::SendFailed:
+        return QStringLiteral("send-failed");
+    case LinkErrorKind::DeviceGone:
+        return QStringLiteral("device-gone");
+    case LinkErrorKind::Interrupted:
+        return QStringLiteral("interrupted");
+    case LinkErrorKind::Failed:
+        break;
+    }
+    return QStringLiteral("failed");
+}
+
+QJsonObject errorJson(const Outcome &outcome) {
+    return {{QStringLiteral("kind"), outcome.errorKind},
+            {QStringLiteral("errno"), outcome.errorNumber},
+            {QStringLiteral("message"), outcome.error}};
 }
 
 Outcome deliver(const Target &target, const Job &job, PrinterPorts ports, const Progress &progress) {
     Outcome outcome;
     if (job.refusedJob()) {
-        outcome.error = *job.refusal;
+        outcome.error = job.refusal->plainText();
+        outcome.errorKind = QStringLiteral("refused");
         return outcome;
     }
     const std::optional<Endpoint> endpoint = endpointOf(target, &outcome.error);
-    if (!endpoint)
+    if (!endpoint) {
+        outcome.errorKind = QStringLiteral("host-not-found");
         return outcome;
+    }
     JobRunner runner([&endpoint] { return *endpoint; }, ports);
     runner.progress = progress;
     const JobResult result = runner.run(job);
     outcome.sent = result.sent;
     outcome.reply = result.reply;
     outcome.ok = result.delivered;
-    if (result.error)
+    if (result.error) {
         outcome.error = plainWords(*result.error, target, ports);
+        outcome.errorKind = errorKindName(result.error->kind);
+        outcome.errorNumber = result.error->systemError;
+    }
     return outcome;
 }
 
@@ -133,4 +222,10 @@ Outcome deliver(const Target &target, const Job &job, const Progress &progress) 
     TComPort port;
     OutputFile file;
     return deliver(target, job, {port, file}, progress);
+}
+
+Outcome deliver(const Target &target, const Job &job, const Progress &progress, const LinkWatch &watch) {
+    TComPort port;
+    OutputFile file;
+    return deliver(target, job, {port, file, &watch}, progress);
 }

@@ -2,14 +2,18 @@
 #include "arguments.h"
 #include "commands.h"
 
+#include "link/deviceid.h"
 #include "link/devicemap.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSerialPortInfo>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +40,19 @@ void report(Io &io, const QJsonObject &object, const QString &line) {
         io.out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
     else
         io.out << line << '\n';
+}
+
+bool isCharacterDevice(const QString &path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+QJsonValue deviceIdJson(const std::optional<DeviceId> &id) {
+    if (!id)
+        return QJsonValue();
+    return QJsonObject{{QStringLiteral("maker"), id->maker},
+                       {QStringLiteral("model"), id->model},
+                       {QStringLiteral("commandSet"), id->commandSet}};
 }
 
 QString hex4(quint16 value) {
@@ -78,12 +95,15 @@ int ports(const Invocation &invocation, Io &io) {
     }
     for (const QString &device : printers) {
         const bool openable = canOpenNow(device);
+        const std::optional<DeviceId> id = readDeviceId(device);
         report(io,
                {{QStringLiteral("kind"), QStringLiteral("printer")},
                 {QStringLiteral("device"), device},
-                {QStringLiteral("openable"), openable}},
-               QStringLiteral("  %1  %2")
-                   .arg(device, openable ? QStringLiteral("can open") : QStringLiteral("cannot open")));
+                {QStringLiteral("openable"), openable},
+                {QStringLiteral("deviceId"), deviceIdJson(id)}},
+               QStringLiteral("  %1  %2%3")
+                   .arg(device, openable ? QStringLiteral("can open") : QStringLiteral("cannot open"),
+                        id ? QStringLiteral("  ") + id->text() : QString()));
     }
     const DeviceMap deviceMap;
     if (!io.json)
@@ -91,15 +111,23 @@ int ports(const Invocation &invocation, Io &io) {
     for (const DeviceMap::Entry &entry : deviceMap.windowEntries()) {
         const QString name = entry.port.text();
         const bool present = QFileInfo::exists(deviceMap.resolve(name));
-        report(io,
-               {{QStringLiteral("kind"), QStringLiteral("map")},
-                {QStringLiteral("name"), name},
-                {QStringLiteral("device"), entry.target},
-                {QStringLiteral("mapped"), entry.mapped},
-                {QStringLiteral("exists"), present}},
-               QStringLiteral("  %1 -> %2%3%4")
+        // A USB printer mapped as an LPT port names itself.
+        const std::optional<DeviceId> id =
+            entry.port.kind == RouteKind::Parallel && isCharacterDevice(entry.target)
+                ? readDeviceId(entry.target)
+                : std::nullopt;
+        QJsonObject object{{QStringLiteral("kind"), QStringLiteral("map")},
+                           {QStringLiteral("name"), name},
+                           {QStringLiteral("device"), entry.target},
+                           {QStringLiteral("mapped"), entry.mapped},
+                           {QStringLiteral("exists"), present}};
+        if (entry.port.kind == RouteKind::Parallel)
+            object.insert(QStringLiteral("deviceId"), deviceIdJson(id));
+        report(io, object,
+               QStringLiteral("  %1 -> %2%3%4%5")
                    .arg(name, entry.target, entry.mapped ? QString() : QStringLiteral(" (default)"),
-                        present ? QString() : QStringLiteral(" (missing)")));
+                        present ? QString() : QStringLiteral(" (missing)"),
+                        id ? QStringLiteral("  ") + id->text() : QString()));
     }
     return 0;
 }
@@ -107,18 +135,47 @@ int ports(const Invocation &invocation, Io &io) {
 PortName mapName(const QString &text) {
     const std::optional<PortName> port = parsePortName(text);
     if (!port)
-        throw UsageError{QStringLiteral("'%1' is not a port name (COM1 to COM8, LPT1, LPT2)").arg(text)};
+        throw UsageError{
+            QStringLiteral("%1 is not a port name (COM1 to COM8, LPT1, LPT2)").arg(quoted(text))};
     return *port;
+}
+
+const QCommandLineOption forceOption(QStringLiteral("force"),
+                                     QStringLiteral("Replace an existing entry (a link another program made "
+                                                    "included)."));
+
+// Whether a device is a terminal, as a serial port must be; unknown (nullopt) when it cannot be opened to
+// ask. Anything but a character device is plainly none.
+std::optional<bool> isTerminal(const QString &device) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(device).constData(), &status) != 0)
+        return std::nullopt;
+    if (!S_ISCHR(status.st_mode))
+        return false;
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const bool terminal = ::isatty(fd) == 1;
+    ::close(fd);
+    return terminal;
 }
 
 int map(const Invocation &invocation, Io &io) {
     expectArguments(invocation.arguments, 2, 2);
     const PortName port = mapName(invocation.arguments[0]);
     const QString device = QFileInfo(invocation.arguments[1]).absoluteFilePath();
-    if (const std::optional<LinkError> failure = DeviceMap().map(port, device, DeviceMap::Replace::Always))
-        throw Refusal{failure->text};
+    const bool force = invocation.options.isSet(forceOption);
+    if (const std::optional<LinkError> failure =
+            DeviceMap().map(port, device, force ? DeviceMap::Replace::Always : DeviceMap::Replace::Never))
+        throw Refusal{
+            failure->systemError == EEXIST
+                ? QStringLiteral("%1: %2; give --force to replace it").arg(port.text(), failure->text)
+                : failure->text};
     if (!QFileInfo::exists(device))
         io.err << QStringLiteral("kqctl: %1 does not exist yet\n").arg(device);
+    else if (port.kind == RouteKind::Serial && isTerminal(device) == false)
+        io.err << QStringLiteral("kqctl: warning: %1 is not a terminal; %2 cannot open it as a serial port\n")
+                      .arg(device, port.text());
     report(io, {{QStringLiteral("name"), port.text()}, {QStringLiteral("device"), device}},
            QStringLiteral("%1 -> %2").arg(port.text(), device));
     return 0;
@@ -146,8 +203,9 @@ QList<Command> deviceCommands() {
          ports},
         {QStringLiteral("map"),
          QStringLiteral("NAME DEVICE"),
-         QStringLiteral("Point a port name of the window (COM1..COM8, LPT1, LPT2) at a device."),
-         {},
+         QStringLiteral("Point a port name of the window (COM1..COM8, LPT1, LPT2) at a device; an existing "
+                        "entry only with --force."),
+         {forceOption},
          map},
         {QStringLiteral("unmap"),
          QStringLiteral("NAME"),

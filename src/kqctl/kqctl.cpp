@@ -10,7 +10,10 @@
 
 #include <QCoreApplication>
 #include <QJsonObject>
+#include <atomic>
+#include <csignal>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -18,11 +21,44 @@ namespace {
 constexpr int defaultJobs = 8;
 constexpr int maxJobs = 256;
 
+std::atomic<bool> stopRequested{false};
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int signal) {
+    stopSignal = signal;
+    stopRequested = true;
+}
+
+// While a command serves its targets, Ctrl-C and SIGTERM stop the sends, whose routes then close as after
+// any failure, instead of killing the program mid-write; the old handlers come back after.
+class StopSignals {
+  public:
+    StopSignals() {
+        stopRequested = false;
+        stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &oldInterrupt);
+        ::sigaction(SIGTERM, &action, &oldTerminate);
+    }
+    StopSignals(const StopSignals &) = delete;
+    StopSignals &operator=(const StopSignals &) = delete;
+    ~StopSignals() {
+        ::sigaction(SIGINT, &oldInterrupt, nullptr);
+        ::sigaction(SIGTERM, &oldTerminate, nullptr);
+    }
+
+  private:
+    struct sigaction oldInterrupt {};
+    struct sigaction oldTerminate {};
+};
+
 struct GlobalOptions {
     QCommandLineOption port{
         {QStringLiteral("p"), QStringLiteral("port")},
-        QStringLiteral("A port of the device map (COM1..COM8, LPT1, LPT2) or a device path or "
-                       "file; repeatable."),
+        QStringLiteral("A port of the device map (COMn, LPTn), an existing device or file, or "
+                       "file:PATH (created if need be); repeatable."),
         QStringLiteral("NAME")};
     QCommandLineOption baud{{QStringLiteral("b"), QStringLiteral("baud")},
                             QStringLiteral("Serial rate (default 19200)."),
@@ -35,7 +71,8 @@ struct GlobalOptions {
                             QStringLiteral("A network printer, port 9100 unless given; repeatable."),
                             QStringLiteral("ADDR[:PORT]")};
     QCommandLineOption hosts{QStringLiteral("hosts"),
-                             QStringLiteral("Network printers from FILE, one a line (# comments)."),
+                             QStringLiteral("Network printers from FILE (a pipe too, /dev/stdin), one a line "
+                                            "(# comments)."),
                              QStringLiteral("FILE")};
     QCommandLineOption jobs{{QStringLiteral("j"), QStringLiteral("jobs")},
                             QStringLiteral("Targets served at once (default 8)."),
@@ -44,14 +81,15 @@ struct GlobalOptions {
     QCommandLineOption dryRun{{QStringLiteral("n"), QStringLiteral("dry-run")},
                               QStringLiteral("Print the bytes as a hex dump and send nothing.")};
     QCommandLineOption json{QStringLiteral("json"), QStringLiteral("One JSON object per target on stdout.")};
+
+    QList<QCommandLineOption> all() const { return {port, baud, flow, host, hosts, jobs, dryRun, json}; }
 };
 
 void setUpGlobal(QCommandLineParser &parser, const GlobalOptions &options) {
     parser.setApplicationDescription(
         QStringLiteral("Sends the configuration commands of kqsetup to receipt printers."));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    parser.addOptions({options.port, options.baud, options.flow, options.host, options.hosts, options.jobs,
-                       options.dryRun, options.json});
+    parser.addOptions(options.all());
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("The command; see below."),
@@ -83,14 +121,14 @@ QString commandHelp(const Command &command, const QCommandLineParser &parser) {
 }
 
 int usage(QTextStream &err, const QString &text, const QString &command = {}) {
-    err << "kqctl: " << text << '\n'
+    err << "kqctl: " << escaped(text) << '\n'
         << "Try 'kqctl " << (command.isEmpty() ? QString() : command + QLatin1Char(' ')) << "--help'.\n";
     err.flush();
     return exitUsage;
 }
 
 int refused(QTextStream &err, const QString &text) {
-    err << "kqctl: " << text << '\n';
+    err << "kqctl: " << escaped(text) << '\n';
     err.flush();
     return exitFailure;
 }
@@ -119,8 +157,13 @@ std::optional<SerialSettings> serialSettings(const QCommandLineParser &parser, c
 std::optional<QList<Target>> targets(const QCommandLineParser &parser, const GlobalOptions &options,
                                      const SerialSettings &serial, QString *error) {
     QList<Target> all;
-    for (const QString &name : parser.values(options.port))
+    for (const QString &name : parser.values(options.port)) {
+        if (const std::optional<QString> refusal = portRefusal(name)) {
+            *error = *refusal;
+            return std::nullopt;
+        }
         all << portTarget(name, serial);
+    }
     QStringList hosts = parser.values(options.host);
     if (parser.isSet(options.hosts)) {
         const std::optional<QStringList> listed = readHostsFile(parser.value(options.hosts), error);
@@ -135,6 +178,23 @@ std::optional<QList<Target>> targets(const QCommandLineParser &parser, const Glo
         all << *target;
     }
     return all;
+}
+
+// The targets of the global options for a command that serves them itself.
+Fleet fleetOf(const QCommandLineParser &global, const GlobalOptions &options) {
+    QString error;
+    const std::optional<SerialSettings> serial = serialSettings(global, options, &error);
+    if (!serial)
+        throw UsageError{error};
+    bool number = false;
+    const int jobs = global.value(options.jobs).toInt(&number);
+    if (!number || jobs < 1 || jobs > maxJobs)
+        throw UsageError{
+            QStringLiteral("jobs: '%1' is not 1 to %2").arg(global.value(options.jobs)).arg(maxJobs)};
+    const std::optional<QList<Target>> all = targets(global, options, *serial, &error);
+    if (!all)
+        throw UsageError{error};
+    return {*all, jobs, global.isSet(options.dryRun)};
 }
 
 // A dump of each send (its copies included) and of the exchange's request.
@@ -171,25 +231,94 @@ int dryRun(const Job &job, const QString &commandLine, bool json, QTextStream &o
     return exitSuccess;
 }
 
-// What one target gave: the outcome, and for a status exchange the printer's state in the window's words.
+// What one target gave: the outcome, and for a status exchange the printer's state.
 struct Result {
     Outcome outcome;
-    QString statusText;
+    std::optional<PrinterStatus> status;
 };
 
-Result serve(const Target &target, const Job &job, const Plan &plan, Action action,
-             const Progress &progress) {
+// How a status is said ("on line") and named for machines ("online").
+QString statusWords(PrinterStatus status) {
+    switch (status) {
+    case PrinterStatus::OnLine:
+        return QStringLiteral("on line");
+    case PrinterStatus::OffLine:
+        return QStringLiteral("off line");
+    case PrinterStatus::NoPrinter:
+        break;
+    }
+    return QStringLiteral("no printer");
+}
+
+QString stateName(PrinterStatus status) {
+    switch (status) {
+    case PrinterStatus::OnLine:
+        return QStringLiteral("online");
+    case PrinterStatus::OffLine:
+        return QStringLiteral("offline");
+    case PrinterStatus::NoPrinter:
+        break;
+    }
+    return QStringLiteral("no-printer");
+}
+
+// How far one target's sends came, as last told.
+struct Tally {
+    qint64 done = 0;
+    qint64 total = 0;
+};
+
+qint64 sendLength(const Job &job) {
+    qint64 total = 0;
+    for (const Step &step : job.steps)
+        if (const auto *send = std::get_if<SendStep>(&step))
+            total += send->length();
+    return total;
+}
+
+// The one line of a target whose sends a signal stopped.
+QString interruptedText(const Target &target, const Tally &tally) {
+    return QStringLiteral("interrupted: %1 of %2 bytes sent to %3; %4")
+        .arg(tally.done)
+        .arg(tally.total)
+        .arg(target.name, tally.done > 0 ? QStringLiteral("the printer received a partial job")
+                                         : QStringLiteral("the printer may have received part of the job"));
+}
+
+// A device asked for its status that gave no byte back: a parallel port, a file, or a printer whose
+// driver passes no answers back.
+QString noAnswerText(const Job &job) {
+    int waitMs = 0;
+    for (const Step &step : job.steps)
+        if (const auto *exchange = std::get_if<ExchangeStep>(&step))
+            waitMs = exchange->replyTimeoutMs;
+    return QStringLiteral(
+               "no answer from the device within %1 ms; it may not pass the printer's replies back")
+        .arg(waitMs);
+}
+
+Result serve(const Target &target, const Job &job, const Plan &plan, Action action, const Progress &progress,
+             const LinkWatch &watch) {
     Result result;
-    result.outcome = deliver(target, job, progress);
+    result.outcome = deliver(target, job, progress, watch);
     if (action != Action::Status || !result.outcome.ok)
         return result;
     const PrinterStatus status =
         printerStatus(maskedReplyText(result.outcome.reply, plan.query.mask), plan.query);
-    result.statusText = statusDisplay(status).text;
-    if (status != PrinterStatus::OnLine) {
-        result.outcome.ok = false;
-        result.outcome.error = result.statusText;
-    }
+    result.status = status;
+    if (status == PrinterStatus::OnLine)
+        return result;
+    result.outcome.ok = false;
+    result.outcome.errorKind = stateName(status);
+    if (target.endpoint.kind == RouteKind::Parallel && result.outcome.reply.isEmpty())
+        result.outcome.error = noAnswerText(job);
+    else
+        result.outcome.error =
+            status == PrinterStatus::OffLine
+                ? QStringLiteral("off line — check paper, cover and the printer's error light")
+                : QStringLiteral(
+                      "no printer: no answer to the status request — check that the printer is on, the "
+                      "cable, the rate (-b) and the family (--family)");
     return result;
 }
 
@@ -201,34 +330,86 @@ void reportResult(const Target &target, const Result &result, const QString &com
                            {QStringLiteral("command"), commandLine},
                            {QStringLiteral("bytes"), outcome.sent},
                            {QStringLiteral("ok"), outcome.ok},
-                           {QStringLiteral("error"), outcome.ok ? QJsonValue() : QJsonValue(outcome.error)}};
+                           {QStringLiteral("error"), outcome.ok ? QJsonValue() : errorJson(outcome)}};
         if (action == Action::Status) {
             object.insert(QStringLiteral("reply"), QString::fromLatin1(outcome.reply.toHex()));
-            object.insert(QStringLiteral("status"), result.statusText);
+            object.insert(QStringLiteral("status"),
+                          result.status ? statusWords(*result.status) : QJsonValue());
+            object.insert(QStringLiteral("state"), result.status ? stateName(*result.status) : QJsonValue());
         }
         out << jsonLine(object) << '\n';
         out.flush();
     } else if (outcome.ok) {
         out << target.label() << ": "
-            << (action == Action::Status ? result.statusText
-                                         : QStringLiteral("%1 bytes sent").arg(outcome.sent))
+            << (result.status ? statusWords(*result.status)
+                              : QStringLiteral("%1 bytes sent").arg(outcome.sent))
             << '\n';
         out.flush();
     }
     if (!outcome.ok) {
-        err << target.label() << ": " << outcome.error << '\n';
+        err << escaped(target.label()) << ": " << outcome.error << '\n';
         err.flush();
     }
 }
 
-int runCommand(const Command &command, const QStringList &words, const QCommandLineParser &global,
+// The words after the command's name, sorted for the parsers: global options (accepted anywhere on the
+// line), the command's own options, and the positional arguments. A word that is a negative number is
+// an argument, not an option, unless it is the value of the option before it.
+struct SortedWords {
+    QStringList global;
+    QStringList command;
+    QStringList positional;
+};
+
+const QCommandLineOption *optionNamed(const QString &name, const QList<QCommandLineOption> &options) {
+    for (const QCommandLineOption &option : options)
+        if (option.names().contains(name))
+            return &option;
+    return nullptr;
+}
+
+SortedWords sortWords(const QStringList &words, const QList<QCommandLineOption> &globals,
+                      const QList<QCommandLineOption> &locals) {
+    static const QRegularExpression negativeNumber(QStringLiteral("\\A-[0-9.$]"));
+    SortedWords sorted;
+    QStringList *valueOf = nullptr; // where the value of the option just seen goes
+    bool onlyArguments = false;
+    for (const QString &word : words) {
+        if (valueOf != nullptr) {
+            *valueOf << word;
+            valueOf = nullptr;
+        } else if (onlyArguments || word == QLatin1String("-") || !word.startsWith(QLatin1Char('-')) ||
+                   negativeNumber.match(word).hasMatch()) {
+            sorted.positional << word;
+        } else if (word == QLatin1String("--")) {
+            onlyArguments = true;
+        } else {
+            const bool isLong = word.startsWith(QLatin1String("--"));
+            const QString name = isLong ? word.mid(2).section(QLatin1Char('='), 0, 0) : word.mid(1, 1);
+            const QCommandLineOption *local = optionNamed(name, locals);
+            const QCommandLineOption *global = local ? nullptr : optionNamed(name, globals);
+            QStringList *into = global ? &sorted.global : &sorted.command;
+            *into << word;
+            const QCommandLineOption *option = local ? local : global;
+            const bool valueFollows = isLong ? !word.contains(QLatin1Char('=')) : word.size() == 2;
+            if (option != nullptr && !option->valueName().isEmpty() && valueFollows)
+                valueOf = into;
+        }
+    }
+    return sorted;
+}
+
+const QCommandLineOption commandHelpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                           QStringLiteral("Show the help of this command."));
+
+int runCommand(const Command &command, const SortedWords &words, const QCommandLineParser &global,
                const GlobalOptions &options, QTextStream &out, QTextStream &err, bool progressBars) {
     QCommandLineParser parser;
     parser.addOptions(command.options);
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show the help of this command."));
+    const QCommandLineOption &help = commandHelpOption;
     parser.addOption(help);
-    if (!parser.parse(QStringList{QStringLiteral("kqctl")} + words.mid(1)))
+    if (!parser.parse(QStringList{QStringLiteral("kqctl")} + words.command +
+                      QStringList{QStringLiteral("--")} + words.positional))
         return usage(err, QStringLiteral("%1: %2").arg(command.name, parser.errorText()), command.name);
     if (parser.isSet(help)) {
         out << commandHelp(command, parser);
@@ -237,13 +418,21 @@ int runCommand(const Command &command, const QStringList &words, const QCommandL
     }
     const Invocation invocation{parser, parser.positionalArguments()};
     const bool json = global.isSet(options.json);
-    const QString commandLine = words.join(QLatin1Char(' '));
+    const QString commandLine =
+        (QStringList{command.name} + words.command + words.positional).join(QLatin1Char(' '));
     Plan plan;
     Job shown; // the job as a serial line would get it: what a dry run shows
     try {
         if (command.action == Action::Local) {
             Io io{out, err, json};
             const int status = command.run(invocation, io);
+            out.flush();
+            err.flush();
+            return status;
+        }
+        if (command.action == Action::Fleet) {
+            Io io{out, err, json};
+            const int status = command.serve(invocation, fleetOf(global, options), io);
             out.flush();
             err.flush();
             return status;
@@ -257,24 +446,20 @@ int runCommand(const Command &command, const QStringList &words, const QCommandL
     }
     // A refusal of every route; a route of its own is refused per target.
     if (shown.refusedJob())
-        return refused(err, *shown.refusal);
+        return refused(err, shown.refusal->plainText());
     if (const std::optional<QString> failure = runLocally(filesOf(shown)))
         return refused(err, *failure);
     if (global.isSet(options.dryRun))
         return dryRun(shown, commandLine, json, out);
 
-    QString error;
-    const std::optional<SerialSettings> serial = serialSettings(global, options, &error);
-    if (!serial)
-        return usage(err, error);
-    bool number = false;
-    const int jobs = global.value(options.jobs).toInt(&number);
-    if (!number || jobs < 1 || jobs > maxJobs)
-        return usage(
-            err, QStringLiteral("jobs: '%1' is not 1 to %2").arg(global.value(options.jobs)).arg(maxJobs));
-    const std::optional<QList<Target>> all = targets(global, options, *serial, &error);
-    if (!all)
-        return usage(err, error);
+    std::optional<Fleet> fleet;
+    try {
+        fleet = fleetOf(global, options);
+    } catch (const UsageError &error) {
+        return usage(err, error.text);
+    }
+    const QList<Target> *all = &fleet->targets;
+    const int jobs = fleet->jobs;
     if (all->isEmpty())
         return usage(err, QStringLiteral("no target: give -p PORT or -H HOST, or -n to see the bytes"));
     std::map<RouteKind, Job> routeJobs;
@@ -286,22 +471,45 @@ int runCommand(const Command &command, const QStringList &words, const QCommandL
     std::optional<ProgressBar> bar;
     if (progressBars && all->size() == 1 && command.action == Action::Send)
         bar.emplace(err);
-    const Progress progress =
-        bar ? Progress([&](qint64 done, qint64 total) { bar->update(done, total); }) : Progress();
+    LinkWatch watch;
+    watch.stop = &stopRequested;
+    if (bar)
+        watch.waiting = [&](LinkWait why, qint64 waitedMs) { bar->waiting(why, waitedMs); };
     std::vector<Result> results(static_cast<size_t>(all->size()));
+    std::vector<Tally> tallies(static_cast<size_t>(all->size()));
+    bool interrupted = false;
+    const StopSignals stopSignals;
     runBounded(
         static_cast<int>(all->size()), jobs,
         [&](int i) {
             const Target &target = all->at(i);
-            results[static_cast<size_t>(i)] =
-                serve(target, routeJobs.at(target.endpoint.kind), plan, command.action, progress);
+            const Job &job = routeJobs.at(target.endpoint.kind);
+            Tally &tally = tallies[static_cast<size_t>(i)];
+            tally.total = sendLength(job);
+            const Progress progress = [&](qint64 done, qint64 total) {
+                tally.done = done;
+                if (bar)
+                    bar->update(done, total);
+            };
+            results[static_cast<size_t>(i)] = serve(target, job, plan, command.action, progress, watch);
         },
         [&](int i) {
             if (bar)
                 bar->finish();
-            reportResult(all->at(i), results[static_cast<size_t>(i)], commandLine, command.action, json, out,
-                         err);
+            Result &result = results[static_cast<size_t>(i)];
+            if (stopSignal != 0 && !result.outcome.ok) {
+                interrupted = true;
+                result.outcome.error = interruptedText(all->at(i), tallies[static_cast<size_t>(i)]);
+                if (!json) {
+                    err << result.outcome.error << '\n';
+                    err.flush();
+                    return;
+                }
+            }
+            reportResult(all->at(i), result, commandLine, command.action, json, out, err);
         });
+    if (interrupted)
+        return 128 + static_cast<int>(stopSignal);
 
     QStringList failed;
     for (size_t i = 0; i < results.size(); ++i)
@@ -329,10 +537,13 @@ int runKqctl(const QStringList &arguments, QTextStream &out, QTextStream &err, b
         return usage(err, parser.errorText());
     const QStringList words = parser.positionalArguments();
     if (parser.isSet(QStringLiteral("help")) || (!words.isEmpty() && words[0] == QLatin1String("help"))) {
-        if (words.size() > 1)
-            if (const Command *command = findCommand(words[1]))
-                return runCommand(*command, {command->name, QStringLiteral("--help")}, parser, options, out,
-                                  err, progressBars);
+        if (words.size() > 1) {
+            const Command *command = findCommand(words[1]);
+            if (command == nullptr)
+                return usage(err, QStringLiteral("%1 is not a command").arg(quoted(words[1])));
+            return runCommand(*command, {{}, {QStringLiteral("--help")}, {}}, parser, options, out, err,
+                              progressBars);
+        }
         out << globalHelp(parser);
         out.flush();
         return exitSuccess;
@@ -346,6 +557,14 @@ int runKqctl(const QStringList &arguments, QTextStream &out, QTextStream &err, b
         return usage(err, QStringLiteral("no command"));
     const Command *command = findCommand(words[0]);
     if (command == nullptr)
-        return usage(err, QStringLiteral("'%1' is not a command").arg(words[0]));
-    return runCommand(*command, words, parser, options, out, err, progressBars);
+        return usage(err, QStringLiteral("%1 is not a command").arg(quoted(words[0])));
+    // The global options after the command's name join those before it.
+    const SortedWords sorted =
+        sortWords(words.mid(1), options.all(), command->options + QList{commandHelpOption});
+    QCommandLineParser global;
+    setUpGlobal(global, options);
+    if (!global.parse(QStringList{QStringLiteral("kqctl")} +
+                      arguments.mid(0, arguments.size() - words.size()) + sorted.global))
+        return usage(err, global.errorText());
+    return runCommand(*command, sorted, global, options, out, err, progressBars);
 }

@@ -6,9 +6,22 @@
 #include "core/errors.h"
 #include "nvl/bmpload.h"
 
+#include <limits>
+
 namespace {
 
 using O = QCommandLineOption;
+
+// A dot prints when its colour value (65536 blue + 256 green + red) is below the threshold: above the
+// largest colour value every dot prints.
+constexpr int thresholdMost = 0x1000000;
+constexpr int copiesMost = 10000;
+
+// The columns cut off the left leave at least one.
+int leftTrim(const QCommandLineParser &options, const QImage &image) {
+    return int(
+        integerInRange(options.value(QStringLiteral("trim")), QStringLiteral("trim"), 0, image.width() - 1));
+}
 
 QImage picture(const QString &fileName) {
     try {
@@ -33,13 +46,13 @@ Plan nvLogo(const Invocation &invocation) {
     case 0: {
         expectArguments(invocation.arguments, 2, 2);
         const QImage image = picture(invocation.arguments[1]);
-        const int leftTrim = integerArgument(options.value(QStringLiteral("trim")));
-        const QString threshold = options.value(QStringLiteral("threshold"));
+        const int trim = leftTrim(options, image);
+        const auto threshold = int(integerInRange(options.value(QStringLiteral("threshold")),
+                                                  QStringLiteral("threshold"), 0, thresholdMost));
         const std::optional<QString> copy = hexCopy(options);
         return {[=](RouteKind route) {
                     return nvLogoDownload(
-                               image, leftTrim, [&threshold] { return integerArgument(threshold); }, route,
-                               copy)
+                               image, trim, [threshold] { return threshold; }, route, copy)
                         .job;
                 },
                 {}};
@@ -70,14 +83,16 @@ Plan bitImage(const Invocation &invocation) {
     }
     expectArguments(invocation.arguments, 2, 2);
     const QImage image = picture(invocation.arguments[1]);
-    const int leftTrim = integerArgument(options.value(QStringLiteral("trim")));
-    return samePlan(bitImageDefine(image, leftTrim, hexCopy(options)).picture.job);
+    return samePlan(bitImageDefine(image, leftTrim(options, image), hexCopy(options)).picture.job);
 }
 
 Plan cutterTestPlan(const Invocation &invocation) {
     expectArguments(invocation.arguments, 1, 1);
-    const int nulCount = integerArgument(invocation.options.value(QStringLiteral("nul")));
-    const int copies = integerArgument(invocation.options.value(QStringLiteral("copies")));
+    // The largest count of 00 bytes depends on the picture: the action refuses a page over 16 MiB.
+    const auto nulCount = int(integerInRange(invocation.options.value(QStringLiteral("nul")),
+                                             QStringLiteral("nul"), 0, std::numeric_limits<int>::max()));
+    const auto copies = int(integerInRange(invocation.options.value(QStringLiteral("copies")),
+                                           QStringLiteral("copies"), 0, copiesMost));
     return samePlan(cutterTest(picture(invocation.arguments[0]), nulCount, copies).job);
 }
 
@@ -90,7 +105,7 @@ int exportData(const Invocation &invocation, Io &io) {
     const Job job =
         nvLogoDataExport(image, invocation.options.isSet(QStringLiteral("scrambled")), output).job;
     if (job.refusedJob())
-        throw Refusal{*job.refusal};
+        throw Refusal{job.refusal->plainText()};
     if (const std::optional<QString> failure = runLocally(job))
         throw Refusal{*failure};
     if (!io.json)
@@ -101,7 +116,8 @@ int exportData(const Invocation &invocation, Io &io) {
 } // namespace
 
 QList<Command> pictureCommands() {
-    const O trim(QStringLiteral("trim"), QStringLiteral("Columns cut off the left (default 0)."),
+    const O trim(QStringLiteral("trim"),
+                 QStringLiteral("Columns cut off the left, 0 to the picture's width less 1 (default 0)."),
                  QStringLiteral("N"), QStringLiteral("0"));
     const O hexCopy(QStringLiteral("hex-copy"), QStringLiteral("Also write the command's bytes to FILE."),
                     QStringLiteral("FILE"));
@@ -111,8 +127,9 @@ QList<Command> pictureCommands() {
          QStringLiteral("Download, print or clear the NV logo."),
          Action::Send,
          {O(QStringLiteral("threshold"),
-            QStringLiteral("download: colour value below which a dot prints (default $00800000)."),
-            QStringLiteral("N"), QStringLiteral("$00800000")),
+            QStringLiteral("download: a dot prints where 65536 blue + 256 green + red is below N, 0 to "
+                           "16777216 (default 8388608, hexadecimal 0x800000: blue below 128)."),
+            QStringLiteral("N"), QStringLiteral("8388608")),
           trim, hexCopy,
           O(QStringLiteral("scale"),
             QStringLiteral("print: normal, double-width, double-height or quadruple."), QStringLiteral("S"),
@@ -131,7 +148,7 @@ QList<Command> pictureCommands() {
          QStringLiteral("FILE.bmp"),
          QStringLiteral("Print the cutter test page with numbered copies."),
          Action::Send,
-         {O(QStringLiteral("copies"), QStringLiteral("Copies (default 1)."), QStringLiteral("N"),
+         {O(QStringLiteral("copies"), QStringLiteral("Copies, 0 to 10000 (default 1)."), QStringLiteral("N"),
             QStringLiteral("1")),
           O(QStringLiteral("nul"), QStringLiteral("NUL bytes of the page (default 1)."), QStringLiteral("N"),
             QStringLiteral("1"))},

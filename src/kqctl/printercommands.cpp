@@ -3,11 +3,20 @@
 #include "commands.h"
 
 #include "actions/printeractions.h"
-#include "core/errors.h"
+#include "service/basiccommands.h"
+
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
 const QStringList onOff = {QStringLiteral("on"), QStringLiteral("off")}; // the lists' 启用, 禁用
+
+// The beeper's count and time, as the window's spinners allow them.
+constexpr int beeperMost = 10;
+constexpr int codePageMost = 255;
+// Line k of the impact test carries k dots, counted in two bytes.
+constexpr int impactLineMost = 65535;
 
 Command fixed(const QString &name, const QString &summary, Job (*action)()) {
     return {name, QString(), summary, Action::Send, {}, [action](const Invocation &invocation) {
@@ -36,28 +45,27 @@ Plan autoDisconnectPlan(const Invocation &invocation) {
 
 Plan printTestPlan(const Invocation &invocation) {
     expectArguments(invocation.arguments, 0, 0);
-    const int count = integerArgument(invocation.options.value(QStringLiteral("count")));
     const QStringList widths = {QStringLiteral("40"), QStringLiteral("42"), QStringLiteral("36")};
     const QString width = invocation.options.value(QStringLiteral("width"));
     wordArgument(width, widths, QStringLiteral("width"));
+    const auto count = int(integerInRange(invocation.options.value(QStringLiteral("count")),
+                                          QStringLiteral("count"), 1, largestPrintTestCount(width.toInt())));
     return samePlan(printTest(count, width.toInt()));
 }
 
 Plan parameterTPlan(const Invocation &invocation) {
     expectArguments(invocation.arguments, 1, 1);
     const QString digit = invocation.arguments[0];
-    if (digit.size() != 1) // the list's field takes one character
-        throw UsageError{QStringLiteral("'%1' is not one hexadecimal digit").arg(digit)};
-    try {
-        return samePlan(parameterT(digit));
-    } catch (const KqError &error) {
-        throw UsageError{error.message()};
-    }
+    static const QRegularExpression hexDigit(QStringLiteral("\\A[0-9A-Fa-f]\\z"));
+    if (!hexDigit.match(digit).hasMatch()) // the list's field takes one character
+        throw UsageError{QStringLiteral("%1 is not a hexadecimal digit (0 to 9, A to F)").arg(quoted(digit))};
+    return samePlan(parameterT(digit));
 }
 
 Plan codePagePlan(const Invocation &invocation) {
     expectArguments(invocation.arguments, 1, 1);
-    return samePlan(defaultCodePage(integerArgument(invocation.arguments[0])));
+    return samePlan(defaultCodePage(
+        int(integerInRange(invocation.arguments[0], QStringLiteral("code page"), 0, codePageMost))));
 }
 
 Plan serialRatePlan(const Invocation &invocation) {
@@ -73,8 +81,9 @@ Plan serialRatePlan(const Invocation &invocation) {
 
 Plan beeperPlan(const Invocation &invocation) {
     expectArguments(invocation.arguments, 2, 2);
-    return samePlan(
-        beeper(integerArgument(invocation.arguments[0]), integerArgument(invocation.arguments[1])));
+    const auto count = int(integerInRange(invocation.arguments[0], QStringLiteral("count"), 0, beeperMost));
+    const auto time = int(integerInRange(invocation.arguments[1], QStringLiteral("time"), 0, beeperMost));
+    return samePlan(beeper(count, time));
 }
 
 Plan impactTestPlan(const Invocation &invocation) {
@@ -87,11 +96,18 @@ Plan impactTestPlan(const Invocation &invocation) {
     settings.lineFeedEveryLine = options.isSet(QStringLiteral("line-feed"));
     // Either bound chooses the range, as the window's own-choice box with its two fields.
     if (options.isSet(QStringLiteral("first")) || options.isSet(QStringLiteral("last"))) {
-        settings.first = integerArgument(options.value(QStringLiteral("first")));
-        settings.last = integerArgument(options.value(QStringLiteral("last")));
+        settings.first = int(integerInRange(options.value(QStringLiteral("first")), QStringLiteral("first"),
+                                            0, impactLineMost));
+        const int largest =
+            std::min(impactLineMost,
+                     largestImpactTestLastLine(settings.first, settings.lineFeedEveryLine).value_or(0));
+        settings.last = int(integerInRange(options.value(QStringLiteral("last")), QStringLiteral("last"),
+                                           settings.first, largest));
     }
-    return samePlan(
-        impactTest(settings, [&options] { return integerArgument(options.value(QStringLiteral("mode"))); }));
+    // The impact printer's bit-image modes, as the window's label "m=0,1" says.
+    const auto mode =
+        int(integerInRange(options.value(QStringLiteral("mode")), QStringLiteral("mode"), 0, 1));
+    return samePlan(impactTest(settings, [mode] { return mode; }));
 }
 
 } // namespace
@@ -109,8 +125,8 @@ QList<Command> printerCommands() {
          QString(),
          QStringLiteral("Print test lines of H."),
          Action::Send,
-         {O(QStringLiteral("count"), QStringLiteral("Lines to print (default 5)."), QStringLiteral("N"),
-            QStringLiteral("5")),
+         {O(QStringLiteral("count"), QStringLiteral("Lines to print, 1 or more (default 5)."),
+            QStringLiteral("N"), QStringLiteral("5")),
           O(QStringLiteral("width"), QStringLiteral("Characters a line: 40, 42 or 36 (default 40)."),
             QStringLiteral("W"), QStringLiteral("40"))},
          printTestPlan},
@@ -125,7 +141,7 @@ QList<Command> printerCommands() {
          parameterTPlan},
         {QStringLiteral("codepage"),
          QStringLiteral("N"),
-         QStringLiteral("Set the default code page."),
+         QStringLiteral("Set the default code page (0 to 255)."),
          Action::Send,
          {},
          codePagePlan},
@@ -139,7 +155,7 @@ QList<Command> printerCommands() {
          serialRatePlan},
         {QStringLiteral("beeper"),
          QStringLiteral("COUNT TIME"),
-         QStringLiteral("Sound the beeper prompt."),
+         QStringLiteral("Sound the beeper prompt: COUNT and TIME 0 to 10."),
          Action::Send,
          {},
          beeperPlan},
@@ -158,16 +174,17 @@ QList<Command> printerCommands() {
          QString(),
          QStringLiteral("Run the impact mechanism test."),
          Action::Send,
-         {O(QStringLiteral("first"), QStringLiteral("First line (default 0; with --last: 0)."),
+         {O(QStringLiteral("first"), QStringLiteral("First line, 0 to 65535 (default 0)."),
             QStringLiteral("N"), QStringLiteral("0")),
-          O(QStringLiteral("last"), QStringLiteral("Last line (default 200; with --first: 400)."),
+          O(QStringLiteral("last"),
+            QStringLiteral("Last line (default 200; with --first: 400); the stream may reach 16 MiB."),
             QStringLiteral("N"), QStringLiteral("400")),
           O(QStringLiteral("upside-down"), QStringLiteral("Print upside down.")),
           O(QStringLiteral("unidirectional"), QStringLiteral("Print in one direction.")),
           O(QStringLiteral("align"), QStringLiteral("Align the lines.")),
           O(QStringLiteral("line-feed"), QStringLiteral("End every line with CR LF.")),
-          O(QStringLiteral("mode"), QStringLiteral("Bit-image mode (default 0)."), QStringLiteral("M"),
-            QStringLiteral("0"))},
+          O(QStringLiteral("mode"), QStringLiteral("Bit-image mode, 0 or 1 (default 0)."),
+            QStringLiteral("M"), QStringLiteral("0"))},
          impactTestPlan},
     };
 }

@@ -1,13 +1,24 @@
 #include "targets.h"
 
+#include "arguments.h"
+#include "delivery.h"
+
 #include "link/devicemap.h"
 
-#include <QFile>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <arpa/inet.h>
+#include <cerrno>
+#include <condition_variable>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <netdb.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -18,16 +29,19 @@ bool isTerminalPath(const QString &path) {
     return terminal.match(resolved).hasMatch();
 }
 
-// The dotted IPv4 address of a host name or address; empty with *error set when there is none.
-QString findHost(const QString &host, QString *error) {
+const QString filePrefix = QStringLiteral("file:");
+
+// The dotted IPv4 address of a host name or address, as the system's resolver finds it; empty with
+// *error set when there is none.
+QString systemLookup(const QString &host, QString *error) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo *found = nullptr;
     const int status = ::getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &found);
     if (status != 0 || found == nullptr) {
-        *error =
-            QStringLiteral("cannot find the host: %1").arg(QString::fromLocal8Bit(::gai_strerror(status)));
+        *error = QStringLiteral("cannot find the host: %1 — check the name, or give the address")
+                     .arg(QString::fromLocal8Bit(::gai_strerror(status)));
         return {};
     }
     char text[INET_ADDRSTRLEN] = {};
@@ -55,42 +69,153 @@ QString Target::label() const {
 }
 
 Target portTarget(const QString &name, const SerialSettings &serial) {
+    if (name.startsWith(filePrefix))
+        return {name, Endpoint::parallel(name.mid(filePrefix.size()))};
     const std::optional<PortName> port = parsePortName(name);
     const bool serialLine = port ? port->kind == RouteKind::Serial : isTerminalPath(name);
     return {name, serialLine ? Endpoint::serial(name, serial.rate, serial.flow) : Endpoint::parallel(name)};
 }
 
+std::optional<QString> portRefusal(const QString &name) {
+    if (parsePortName(name) || (name.startsWith(filePrefix) && name.size() > filePrefix.size()))
+        return std::nullopt;
+    const QFileInfo path(name);
+    if (!name.isEmpty() && (path.exists() || path.isSymLink()))
+        return std::nullopt;
+    return QStringLiteral("port %1 is no port name and no existing device or file; give COMn or LPTn "
+                          "(n from 1, see kqctl ports), the path of a device or file, or file:PATH for a "
+                          "new file")
+        .arg(quoted(name));
+}
+
 std::optional<Target> hostTarget(const QString &text, QString *error) {
-    static const QRegularExpression pattern(QStringLiteral("^([A-Za-z0-9._-]+)(?::([0-9]{1,5}))?$"));
+    static const QRegularExpression pattern(QStringLiteral("\\A([A-Za-z0-9._-]+)(?::([0-9]{1,5}))?\\z"));
+    static const QRegularExpression dotted(QStringLiteral("\\A[0-9.]+\\z"));
     const QRegularExpressionMatch match = pattern.match(text.trimmed());
     const int port = match.hasMatch() && match.hasCaptured(2) ? match.captured(2).toInt() : rawPrintingPort;
     if (!match.hasMatch() || port < 1 || port > 65535) {
-        *error = QStringLiteral("'%1' is not a host address (ADDR or ADDR:PORT)").arg(text);
+        *error = QStringLiteral("%1 is not a host address (ADDR or ADDR:PORT)").arg(quoted(text));
         return std::nullopt;
     }
-    return Target{match.captured(1), Endpoint::network(QString(), static_cast<std::uint16_t>(port))};
+    const QString host = match.captured(1);
+    in_addr address{};
+    if (dotted.match(host).hasMatch() && ::inet_pton(AF_INET, host.toLatin1().constData(), &address) != 1) {
+        *error = QStringLiteral("%1 is not a valid IPv4 address (four numbers 0 to 255, as 192.0.2.7)")
+                     .arg(quoted(host));
+        return std::nullopt;
+    }
+    return Target{host, Endpoint::network(QString(), static_cast<std::uint16_t>(port))};
+}
+
+QString boundedLookup(const QString &host, const HostLookup &lookup, int boundMs, QString *error) {
+    struct Answer {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool given = false;
+        QString address;
+        QString error;
+    };
+    const auto answer = std::make_shared<Answer>();
+    // The thread keeps the answer alive when it outlasts the wait.
+    std::thread([answer, host, lookup] {
+        QString failure;
+        const QString address = lookup(host, &failure);
+        const std::lock_guard<std::mutex> lock(answer->mutex);
+        answer->address = address;
+        answer->error = failure;
+        answer->given = true;
+        answer->done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(answer->mutex);
+    if (!answer->done.wait_for(lock, std::chrono::milliseconds(boundMs),
+                               [&answer] { return answer->given; })) {
+        *error = QStringLiteral("no answer when looking up the host name within %1 s — check the name and "
+                                "the DNS server, or give the address")
+                     .arg(boundMs / 1000.0);
+        return {};
+    }
+    *error = answer->error;
+    return answer->address;
 }
 
 std::optional<Endpoint> endpointOf(const Target &target, QString *error) {
     if (target.endpoint.kind != RouteKind::Network)
         return target.endpoint;
-    const QString address = findHost(target.name, error);
+    in_addr dotted{};
+    if (::inet_pton(AF_INET, target.name.toLatin1().constData(), &dotted) == 1)
+        return Endpoint::network(target.name, target.endpoint.port);
+    const QString address = boundedLookup(target.name, systemLookup, hostLookupBoundMs, error);
     if (address.isEmpty())
         return std::nullopt;
     return Endpoint::network(address, target.endpoint.port);
 }
 
-std::optional<QStringList> readHostsFile(const QString &path, QString *error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        *error = QStringLiteral("%1: cannot read: %2").arg(path, file.errorString());
+std::optional<QStringList> readHostsFile(const QString &path, QString *error, int boundMs) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer without end.
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = QStringLiteral("%1: cannot read: %2").arg(path, systemReason(errno));
         return std::nullopt;
     }
+    const struct Closing {
+        int fd;
+        ~Closing() { ::close(fd); }
+    } closing{fd};
     QStringList hosts;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).section(QLatin1Char('#'), 0, 0).trimmed();
-        if (!line.isEmpty())
-            hosts << line;
+    QByteArray line;
+    int lineNumber = 1;
+    qint64 total = 0;
+    const auto take = [&hosts, &line] {
+        const QString host = QString::fromUtf8(line).section(QLatin1Char('#'), 0, 0).trimmed();
+        if (!host.isEmpty())
+            hosts << host;
+        line.clear();
+    };
+    const QDeadlineTimer deadline(boundMs);
+    for (;;) {
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, int(deadline.remainingTime()));
+        if (polled == 0) {
+            *error = QStringLiteral("%1: no end of data within %2 s — is anything writing to it?")
+                         .arg(path)
+                         .arg(boundMs / 1000.0);
+            return std::nullopt;
+        }
+        char bytes[4096];
+        const ssize_t got = polled < 0 ? -1 : ::read(fd, bytes, sizeof bytes);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got < 0) {
+            *error = QStringLiteral("%1: cannot read: %2").arg(path, systemReason(errno));
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        total += got;
+        if (total > maxHostsBytes) {
+            *error =
+                QStringLiteral("%1: more than %2 bytes; is it a hosts file?").arg(path).arg(maxHostsBytes);
+            return std::nullopt;
+        }
+        for (ssize_t i = 0; i < got; ++i) {
+            if (bytes[i] == '\n') {
+                take();
+                ++lineNumber;
+            } else if (line.size() < maxHostsLine) {
+                line += bytes[i];
+            } else {
+                *error = QStringLiteral("%1: line %2 is longer than %3 bytes; a line holds one host")
+                             .arg(path)
+                             .arg(lineNumber)
+                             .arg(maxHostsLine);
+                return std::nullopt;
+            }
+        }
+    }
+    take();
+    if (hosts.isEmpty()) {
+        *error = QStringLiteral("%1: no host in it; give one a line (ADDR or ADDR:PORT)").arg(path);
+        return std::nullopt;
     }
     return hosts;
 }

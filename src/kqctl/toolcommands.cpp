@@ -15,6 +15,8 @@ using O = QCommandLineOption;
 // The LED window's amount field takes at most this many characters.
 constexpr int amountLength = 9;
 constexpr int maxReplyTimeoutMs = 60000;
+// An offset goes out as a count of 0.1764 mm units in two bytes.
+constexpr double maxOffsetMillimetres = 11560;
 
 Plan blackMark(const Invocation &invocation) {
     expectArguments(invocation.arguments, 3, 3);
@@ -23,14 +25,12 @@ Plan blackMark(const Invocation &invocation) {
     const bool cut = wordArgument(invocation.arguments[0], positions, QStringLiteral("position")) == 1;
     const bool backward = wordArgument(invocation.arguments[1], directions, QStringLiteral("direction")) == 1;
     const double millimetres = floatArgument(invocation.arguments[2]);
-    try {
-        return samePlan(blackMarkOffsetJob(cut ? BlackMarkPosition::CutTear : BlackMarkPosition::PrintStart,
-                                           backward ? FeedDirection::Backward : FeedDirection::Forward,
-                                           millimetres)
-                            .job);
-    } catch (const KqError &error) {
-        throw Refusal{error.message()};
-    }
+    checkRange(millimetres, QStringLiteral("distance"), 0,
+               backward ? double(maxBackFeedMillimetres) : maxOffsetMillimetres, QStringLiteral("mm"));
+    return samePlan(blackMarkOffsetJob(cut ? BlackMarkPosition::CutTear : BlackMarkPosition::PrintStart,
+                                       backward ? FeedDirection::Backward : FeedDirection::Forward,
+                                       millimetres)
+                        .job);
 }
 
 Plan led(const Invocation &invocation) {
@@ -90,9 +90,7 @@ Plan status(const Invocation &invocation) {
     const int family =
         wordArgument(invocation.options.value(QStringLiteral("family")), families, QStringLiteral("family"));
     const int replyTimeoutMs = integerArgument(invocation.options.value(QStringLiteral("timeout")));
-    if (replyTimeoutMs < 0 || replyTimeoutMs > maxReplyTimeoutMs)
-        throw UsageError{
-            QStringLiteral("timeout: %1 is not 0 to %2 ms").arg(replyTimeoutMs).arg(maxReplyTimeoutMs)};
+    checkRange(replyTimeoutMs, QStringLiteral("timeout"), 0, maxReplyTimeoutMs, QStringLiteral("ms"));
     // A network printer is asked with the timeout; the action refuses a route without a reply.
     return {
         [family, replyTimeoutMs](RouteKind route) { return statusCheck(family, route, replyTimeoutMs).job; },
@@ -105,7 +103,8 @@ QList<Command> toolCommands() {
     return {
         {QStringLiteral("black-mark"),
          QStringLiteral("start|cut forward|backward MM"),
-         QStringLiteral("Set the print start or cut/tear position after the black mark."),
+         QStringLiteral("Set the print start or cut/tear position after the black mark (forward 0 to 11560 "
+                        "mm, backward 0 to 100 mm)."),
          Action::Send,
          {},
          blackMark},

@@ -101,29 +101,25 @@ int main(int argc, char **argv) {
     if (options.http)
         web = std::make_unique<WebView>(printer, options.kept);
 #endif
+    // Everything is opened before anything is said to be up, so a failure comes alone.
     Links links(printer);
-    const bool opened = links.open(options, &error);
-    for (const QString &line : links.descriptions())
-        printer.note(QStringLiteral("KQPRINTER"), line);
+    ControlSocket control(printer);
+    bool opened = links.open(options, &error) &&
+                  (options.controlPath.isEmpty() || control.listen(options.controlPath, &error));
+#ifdef KQPRINTER_WEB
+    opened = opened && (!web || web->open(options.httpAddress, options.httpPort, &error));
+#endif
     if (!opened) {
         QTextStream(stderr) << "kqprinter: " << error << "\n";
         return 1;
     }
-    ControlSocket control(printer);
-    if (!options.controlPath.isEmpty()) {
-        if (!control.listen(options.controlPath, &error)) {
-            QTextStream(stderr) << "kqprinter: " << error << "\n";
-            return 1;
-        }
+    for (const QString &line : links.descriptions())
+        printer.note(QStringLiteral("KQPRINTER"), line);
+    if (!options.controlPath.isEmpty())
         printer.note(QStringLiteral("KQPRINTER"),
                      QStringLiteral("control socket at %1").arg(options.controlPath));
-    }
 #ifdef KQPRINTER_WEB
     if (web) {
-        if (!web->open(options.httpAddress, options.httpPort, &error)) {
-            QTextStream(stderr) << "kqprinter: " << error << "\n";
-            return 1;
-        }
         const QString host = options.httpAddress.protocol() == QAbstractSocket::IPv6Protocol
                                  ? QStringLiteral("[%1]").arg(options.httpAddress.toString())
                                  : options.httpAddress.toString();

@@ -4,12 +4,16 @@
 #include "devicemap.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +31,33 @@ int openErrorCode(QSerialPort::SerialPortError error, int err) {
         return 5;
     default:
         return err != 0 ? err : 31; // 31: a device attached to the system is not functioning
+    }
+}
+
+// The errnos of a device that is no longer there: unplugged, or its line hung up.
+bool deviceGone(int err) {
+    return err == EIO || err == ENODEV || err == ENXIO;
+}
+
+// The serial component records the failing call's errno only as its system text; the number comes back
+// from that text. A failure of its own (a held lock) has no such text: its kind stands for it.
+int systemErrorOf(const QSerialPort &serial) {
+    constexpr int highestErrno = 133; // EHWPOISON, the last of Linux's numbers
+    const QString text = serial.errorString();
+    for (int err = 1; err <= highestErrno; ++err)
+        if (text == QString::fromLocal8Bit(std::strerror(err)))
+            return err;
+    switch (serial.error()) {
+    case QSerialPort::DeviceNotFoundError:
+        return ENOENT;
+    case QSerialPort::PermissionError:
+        return EBUSY;
+    case QSerialPort::ResourceError:
+        return EIO;
+    case QSerialPort::UnsupportedOperationError:
+        return ENOTTY;
+    default:
+        return 0;
     }
 }
 
@@ -65,69 +96,109 @@ void TComPort::setPort(const QString &name) {
 void TComPort::setBaudRate(qint32 rate) {
     baudRate = rate;
     if (serial.isOpen() && !serial.setBaudRate(rate))
-        failAfterOpen(ComStep::LineSettings, errno);
+        failAfterOpen(ComStep::LineSettings, lastSystemError(), lastSystemError());
 }
 
 void TComPort::Open() {
     if (serial.isOpen())
         return;
     serial.setPortName(systemLocation(portName));
-    errno = 0;
     if (!serial.open(QIODevice::ReadWrite)) {
-        int err = errno;
-        // A device whose lock file another program (or port) holds fails before any system call on the
-        // device: errno is left from the lock file's probing and is not the reason.
-        if (serial.error() == QSerialPort::PermissionError && err != EACCES && err != EPERM && err != EBUSY)
-            err = EBUSY;
+        const int err = lastSystemError();
         throw EComPort(ComStep::Open, openErrorCode(serial.error(), err), err);
     }
     const bool lineSettings = serial.setBaudRate(baudRate) && serial.setDataBits(QSerialPort::Data8) &&
                               serial.setParity(QSerialPort::NoParity) &&
                               serial.setStopBits(QSerialPort::OneStop) && serial.setFlowControl(flowControl);
     if (!lineSettings)
-        failAfterOpen(ComStep::LineSettings, errno);
-    // A line without modem signals (a pseudo-terminal, some adapters) is not an error.
-    for (const bool applied : {serial.setDataTerminalReady(true), serial.setRequestToSend(false)})
-        if (!applied && serial.error() != QSerialPort::UnsupportedOperationError)
-            failAfterOpen(ComStep::LineSettings, errno);
+        failAfterOpen(ComStep::LineSettings, lastSystemError(), lastSystemError());
+    // A line without modem signals (a pseudo-terminal, some adapters) is not an error. Each signal's
+    // failure is read before the next call can replace it.
+    if (!serial.setDataTerminalReady(true) && serial.error() != QSerialPort::UnsupportedOperationError)
+        failAfterOpen(ComStep::LineSettings, lastSystemError(), lastSystemError());
+    if (!serial.setRequestToSend(false) && serial.error() != QSerialPort::UnsupportedOperationError)
+        failAfterOpen(ComStep::LineSettings, lastSystemError(), lastSystemError());
     serial.clearError();
+}
+
+int TComPort::lastSystemError() const {
+    return systemErrorOf(serial);
+}
+
+LinkWait TComPort::waitReason() const {
+    switch (flowControl) {
+    case QSerialPort::SoftwareControl:
+        return LinkWait::Xoff;
+    case QSerialPort::HardwareControl:
+        return LinkWait::Cts;
+    default:
+        return LinkWait::Line;
+    }
 }
 
 void TComPort::Write(const QByteArray &bytes) {
     if (!serial.isOpen())
         throw EComPort(ComStep::Write, 6); // invalid handle
     const QDeadlineTimer deadline(writeTimeoutConstantMs + writeTimeoutPerByteMs * bytes.size());
-    if (!bytes.isEmpty() && serial.write(bytes) != bytes.size())
-        failAfterOpen(ComStep::Write, errno);
+    const int fd = serial.handle();
+    const qint64 total = bytes.size();
+    qint64 written = 0;
+    qint64 confirmed = 0; // known to have left the kernel's queue
+    unconfirmed = 0;
+    // Every failure names the bytes not known to be on the line.
+    const auto fail = [&](int code, int err) {
+        unconfirmed = total - confirmed;
+        failAfterOpen(ComStep::Write, code, err);
+    };
     // Two limits: the whole write's deadline, and a line that has taken no byte for the stall time.
     // Every byte that leaves starts the stall time again.
     QDeadlineTimer stalled(stallTimeout);
-    qint64 pending = pendingBytes();
-    while (pending > 0) {
+    QElapsedTimer waiting;
+    waiting.start();
+    qint64 pending = total;
+    for (;;) {
+        if (watch != nullptr && watch->stopped())
+            fail(abortedCode, EINTR);
+        if (written < total) {
+            const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<size_t>(total - written));
+            const int err = n < 0 ? errno : 0;
+            if (n > 0)
+                written += n;
+            else if (n < 0 && err != EAGAIN && err != EWOULDBLOCK && err != EINTR)
+                fail(deviceGone(err) ? deviceGoneCode : err, err);
+        }
+        int queued = 0;
+        if (::ioctl(fd, TIOCOUTQ, &queued) != 0) {
+            const int err = errno;
+            if (deviceGone(err))
+                fail(deviceGoneCode, err);
+            if (written == total)
+                return; // a device whose queue cannot be read: what it took is on its way
+            queued = 0;
+        } else {
+            confirmed = written - queued;
+        }
+        const qint64 now = total - written + queued;
+        if (now == 0)
+            return;
+        if (now < pending) {
+            stalled.setRemainingTime(stallTimeout);
+            waiting.start();
+        }
+        pending = now;
         if (deadline.hasExpired() || stalled.hasExpired())
-            failAfterOpen(ComStep::Write, errorTimeout);
-        const qint64 slice = std::min<qint64>({deadline.remainingTime(), stalled.remainingTime(), 100});
-        if (serial.bytesToWrite() > 0) {
-            if (!serial.waitForBytesWritten(static_cast<int>(slice)) &&
-                serial.error() != QSerialPort::TimeoutError && serial.error() != QSerialPort::NoError)
-                failAfterOpen(ComStep::Write, errno);
+            fail(errorTimeout, ETIMEDOUT);
+        if (watch != nullptr)
+            watch->tell(waitReason(), waiting.elapsed());
+        const qint64 slice =
+            std::min<qint64>({deadline.remainingTime(), stalled.remainingTime(), watchSliceMs});
+        if (written < total) {
+            pollfd ready{fd, POLLOUT, 0};
+            ::poll(&ready, 1, static_cast<int>(slice)); // a hung-up line wakes it: the next write says why
         } else {
             QThread::msleep(1); // the kernel's queue drains on its own
         }
-        const qint64 now = pendingBytes();
-        if (now < 0)
-            return; // the queue cannot be read: what Qt handed over is on its way
-        if (now < pending)
-            stalled.setRemainingTime(stallTimeout);
-        pending = now;
     }
-}
-
-qint64 TComPort::pendingBytes() {
-    int queued = 0;
-    if (::ioctl(serial.handle(), TIOCOUTQ, &queued) != 0)
-        return serial.bytesToWrite() > 0 ? serial.bytesToWrite() : -1;
-    return serial.bytesToWrite() + queued;
 }
 
 QByteArray TComPort::Read(int count, int timeoutMs) {
@@ -143,8 +214,8 @@ void TComPort::Close() {
         serial.close();
 }
 
-void TComPort::failAfterOpen(ComStep step, int code) {
-    serial.clear(QSerialPort::Output); // nothing left over is sent later
+void TComPort::failAfterOpen(ComStep step, int code, int systemError) {
+    ::tcflush(serial.handle(), TCOFLUSH); // nothing left over is sent later
     serial.close();
-    throw EComPort(step, code, code == errorTimeout ? ETIMEDOUT : code);
+    throw EComPort(step, code, systemError);
 }

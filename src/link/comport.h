@@ -1,8 +1,10 @@
 #pragma once
 
+#include "linkwatch.h"
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QSerialPort>
+
 #include <QString>
 
 enum class ComStep;
@@ -32,10 +34,21 @@ class TComPort {
     int stallTimeoutMs() const { return stallTimeout; }
     void setStallTimeoutMs(int ms) { stallTimeout = ms; }
 
+    // A write ends with this code (errno EIO, ENODEV or ENXIO) when the device goes away under it: an
+    // adapter unplugged, a line hung up, with bytes still on their way.
+    static constexpr int deviceGoneCode = 1167; // the Windows code for a device not connected
+    // A write stopped through the watch ends with this code (errno EINTR).
+    static constexpr int abortedCode = 995; // the Windows code for an aborted operation
+    // Of the bytes of the last write that failed, how many may not have reached the line.
+    qint64 unconfirmedBytes() const { return unconfirmed; }
+    // The caller's watch over writes; nullptr for none. It must outlive the writes.
+    void setWatch(const LinkWatch *watch) { this->watch = watch; }
+
     bool Connected() const { return serial.isOpen(); }
     void Open();
     // Writes all bytes and waits until they are on the line; at most 1000 ms + 100 ms per byte, and
-    // at most the stall time without a byte leaving.
+    // at most the stall time without a byte leaving. The bytes go to the device itself (not through the
+    // component's buffer), so a failure carries the errno of the call that failed.
     void Write(const QByteArray &bytes);
     // At most count bytes; waits at most timeoutMs for the first when none has arrived (0: never waits).
     QByteArray Read(int count, int timeoutMs = 0);
@@ -43,15 +56,19 @@ class TComPort {
     void Close();
 
   private:
-    [[noreturn]] void failAfterOpen(ComStep step, int code);
-    // Bytes not yet on the line: Qt's buffer and the kernel's queue; -1 when the queue cannot be read.
-    qint64 pendingBytes();
+    [[noreturn]] void failAfterOpen(ComStep step, int code, int systemError);
+    // The errno of the serial component's last failure, as it was recorded at the failing call.
+    int lastSystemError() const;
+    // Why a write waits, from the flow control in use.
+    LinkWait waitReason() const;
 
     QSerialPort serial;
     QString portName = QStringLiteral("COM1");
     qint32 baudRate = 19200;
     QSerialPort::FlowControl flowControl = QSerialPort::SoftwareControl;
     int stallTimeout = defaultStallTimeoutMs;
+    qint64 unconfirmed = 0;
+    const LinkWatch *watch = nullptr;
 };
 
 // The component's rate lookup: a known rate name (ignoring case) gives its speed, "Custom" and any other

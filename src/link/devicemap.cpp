@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,6 +20,27 @@ QString defaultFolder() {
 
 bool present(const QFileInfo &entry) {
     return entry.isSymLink() || entry.exists();
+}
+
+// Creates the folder and its parents; 0, or the errno of the call that failed.
+int makeFolder(const QString &folder) {
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    for (qsizetype at = path.indexOf('/', 1);; at = path.indexOf('/', at + 1)) {
+        const QByteArray part = at < 0 ? path : path.left(at);
+        if (::mkdir(part.constData(), 0777) != 0) {
+            const int err = errno;
+            struct stat status {};
+            if (err != EEXIST || ::stat(part.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+                return err == EEXIST ? ENOTDIR : err;
+        }
+        if (at < 0)
+            return 0;
+    }
+}
+
+// 0, or the errno of the call that failed.
+int removeEntry(const QString &path) {
+    return ::unlink(QFile::encodeName(path).constData()) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -79,8 +103,8 @@ QList<DeviceMap::Entry> DeviceMap::windowEntries() const {
 }
 
 std::optional<LinkError> DeviceMap::map(const PortName &port, const QString &target, Replace replace) const {
-    if (!QDir().mkpath(where))
-        return LinkError{LinkErrorKind::Failed, errno,
+    if (const int err = makeFolder(where))
+        return LinkError{LinkErrorKind::Failed, err,
                          QStringLiteral("cannot create the folder %1").arg(where)};
     const QString path = entryPath(port);
     const QFileInfo existing(path);
@@ -91,12 +115,14 @@ std::optional<LinkError> DeviceMap::map(const PortName &port, const QString &tar
                 LinkErrorKind::InUse, EEXIST,
                 QStringLiteral("%1 already exists (%2)")
                     .arg(path, existing.isSymLink() ? existing.symLinkTarget() : QStringLiteral("a file"))};
-        if (!QFile::remove(path))
-            return LinkError{LinkErrorKind::Failed, errno, QStringLiteral("cannot replace %1").arg(path)};
+        if (const int err = removeEntry(path))
+            return LinkError{LinkErrorKind::Failed, err, QStringLiteral("cannot replace %1").arg(path)};
     }
-    if (!QFile::link(target, path))
-        return LinkError{LinkErrorKind::Failed, errno,
+    if (::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int err = errno;
+        return LinkError{LinkErrorKind::Failed, err,
                          QStringLiteral("cannot link %1 to %2").arg(path, target)};
+    }
     return std::nullopt;
 }
 
@@ -105,8 +131,8 @@ std::optional<LinkError> DeviceMap::unmap(const PortName &port) const {
     if (!present(QFileInfo(path)))
         return LinkError{LinkErrorKind::NotFound, ENOENT,
                          QStringLiteral("%1 is not mapped").arg(port.text())};
-    if (!QFile::remove(path))
-        return LinkError{LinkErrorKind::Failed, errno, QStringLiteral("cannot remove %1").arg(path)};
+    if (const int err = removeEntry(path))
+        return LinkError{LinkErrorKind::Failed, err, QStringLiteral("cannot remove %1").arg(path)};
     return std::nullopt;
 }
 
@@ -115,4 +141,25 @@ void DeviceMap::unmapIfLeadsTo(const PortName &port, const QString &target) cons
     const QFileInfo entry(path);
     if (entry.isSymLink() && entry.symLinkTarget() == QFileInfo(target).absoluteFilePath())
         QFile::remove(path);
+}
+
+std::optional<LinkError> DeviceMap::replaceLink(const PortName &port, const QString &stale,
+                                                const QString &target) const {
+    const QString path = entryPath(port);
+    const QFileInfo existing(path);
+    if (!existing.isSymLink() || existing.symLinkTarget() != QFileInfo(stale).absoluteFilePath())
+        return LinkError{LinkErrorKind::InUse, EEXIST,
+                         QStringLiteral("%1 no longer leads to %2").arg(path, stale)};
+    const QByteArray entryName = QFile::encodeName(path);
+    const QByteArray temporary = entryName + ".new." + QByteArray::number(qint64(::getpid()));
+    ::unlink(temporary.constData());
+    if (::symlink(QFile::encodeName(target).constData(), temporary.constData()) != 0)
+        return LinkError{LinkErrorKind::Failed, errno,
+                         QStringLiteral("cannot link %1 to %2").arg(path, target)};
+    if (std::rename(temporary.constData(), entryName.constData()) != 0) {
+        const int failure = errno;
+        ::unlink(temporary.constData());
+        return LinkError{LinkErrorKind::Failed, failure, QStringLiteral("cannot replace %1").arg(path)};
+    }
+    return std::nullopt;
 }

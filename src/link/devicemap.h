@@ -56,6 +56,10 @@ class DeviceMap {
     std::optional<LinkError> unmap(const PortName &port) const;
     // Removes the entry only while it is a link that still leads to target.
     void unmapIfLeadsTo(const PortName &port, const QString &target) const;
+    // Points the port's entry at target in place of stale, only while it is a link that still leads to
+    // stale (one whose maker is known to be gone); readers find the old link or the new one, never none.
+    std::optional<LinkError> replaceLink(const PortName &port, const QString &stale,
+                                         const QString &target) const;
 
   private:
     QString where;

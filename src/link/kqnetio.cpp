@@ -1,6 +1,7 @@
 #include "kqnetio.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -84,25 +85,39 @@ int KQNetConnection::send(const char *data, std::int64_t length) {
     if (droppedError != 0)
         return droppedError;
     const QDeadlineTimer deadline(sendTimeoutMs);
+    QElapsedTimer waiting; // since a byte last went
+    waiting.start();
+    const auto stopped = [this] { return watch != nullptr && watch->stopped(); };
     for (std::int64_t sent = 0; sent < length;) {
+        if (stopped())
+            return EINTR;
         const ssize_t n = ::send(fd, data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
+        const int err = n < 0 ? errno : 0;
         if (n > 0) {
             sent += n;
-        } else if (n < 0 && errno == EINTR) {
+            waiting.start();
+        } else if (err == EINTR) {
             continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (const int err = waitFor(fd, POLLOUT, deadline); err != 0) {
-                const int pending = err == EPIPE ? pendingError(fd) : 0;
-                return pending != 0 ? pending : err;
+        } else if (err == EAGAIN || err == EWOULDBLOCK) {
+            if (deadline.hasExpired())
+                return ETIMEDOUT;
+            if (watch != nullptr)
+                watch->tell(LinkWait::NotReading, waiting.elapsed());
+            // Waits a slice at a time, so the watch is looked at while the printer takes nothing.
+            const QDeadlineTimer slice(std::min<qint64>(deadline.remainingTime(), watchSliceMs));
+            if (const int waitErr = waitFor(fd, POLLOUT, slice); waitErr != 0 && waitErr != ETIMEDOUT) {
+                const int pending = waitErr == EPIPE ? pendingError(fd) : 0;
+                return pending != 0 ? pending : waitErr;
             }
         } else {
-            return n < 0 ? errno : EPIPE;
+            return n < 0 ? err : EPIPE;
         }
     }
     // Handed to the kernel is not delivered: wait until the printer has acknowledged every byte, so a
     // printer that closed or reset the connection is seen here.
     // On a local network the acknowledgement follows within microseconds: yield first, then back off.
     const QDeadlineTimer spin(std::chrono::microseconds(300));
+    int before = -1;
     for (useconds_t pause = 50;; pause = std::min<useconds_t>(pause * 2, 1000)) {
         int unacknowledged = 0;
         if (::ioctl(fd, SIOCOUTQ, &unacknowledged) != 0)
@@ -113,6 +128,13 @@ int KQNetConnection::send(const char *data, std::int64_t length) {
             return 0;
         if (deadline.hasExpired())
             return ETIMEDOUT;
+        if (stopped())
+            return EINTR;
+        if (unacknowledged != before)
+            waiting.start();
+        before = unacknowledged;
+        if (watch != nullptr)
+            watch->tell(LinkWait::NotReading, waiting.elapsed());
         if (!spin.hasExpired())
             ::sched_yield();
         else

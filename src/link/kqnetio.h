@@ -1,6 +1,7 @@
 #pragma once
 
 #include "endpoint.h"
+#include "linkwatch.h"
 
 #include <QByteArray>
 #include <cstdint>
@@ -17,8 +18,11 @@ class KQNetConnection {
 
     // address is a dotted IPv4 address; connectTimeout and sendTimeout are seconds.
     int open(const char *address, std::uint16_t port, int connectTimeout, int sendTimeout);
-    // Returns when every byte was acknowledged by the printer within the send timeout.
+    // Returns when every byte was acknowledged by the printer within the send timeout; EINTR when the
+    // watch stopped it first.
     int send(const char *data, std::int64_t length);
+    // The caller's watch over sends; nullptr for none. It must outlive the sends.
+    void setWatch(const LinkWatch *watch) { this->watch = watch; }
     // Waits at most timeoutMs for bytes to arrive and takes at most maxBytes of them; empty when none
     // came, or when the connection failed or was closed by the printer.
     QByteArray receive(int maxBytes, int timeoutMs);
@@ -29,6 +33,7 @@ class KQNetConnection {
     int fd = -1;
     int sendTimeoutMs = 0;
     int droppedError = 0; // the printer reset the connection as it opened: the first send reports it
+    const LinkWatch *watch = nullptr;
 };
 
 // The port the window's network route connects to: rawPrintingPort, or a test's loopback listener.

@@ -1,5 +1,6 @@
 #include "linkerror.h"
 
+#include "comport.h"
 #include "core/errors.h"
 #include "outputfile.h"
 
@@ -31,6 +32,10 @@ LinkError linkErrorOf(const EComPort &error) {
     case ComStep::Write:
         if (error.code() == timedOutCode)
             kind = LinkErrorKind::Stalled;
+        else if (error.code() == TComPort::deviceGoneCode)
+            kind = LinkErrorKind::DeviceGone;
+        else if (error.code() == TComPort::abortedCode)
+            kind = LinkErrorKind::Interrupted;
         break;
     }
     return {kind, error.systemError(), error.message()};
@@ -46,6 +51,8 @@ LinkError linkErrorOf(const EInOutError &error) {
         kind = LinkErrorKind::InUse;
     else if (error.code() == OutputFile::stallErrorCode)
         kind = LinkErrorKind::Stalled;
+    else if (error.code() == OutputFile::abortedCode)
+        kind = LinkErrorKind::Interrupted;
     else if (error.systemError() == ENXIO)
         kind = LinkErrorKind::NoReader;
     return {kind, error.systemError(), error.message()};

@@ -16,6 +16,8 @@ enum class LinkErrorKind {
     Stalled,       // the device took no byte in time
     ConnectFailed, // no connection to the network printer
     SendFailed,    // the network printer closed, reset or did not take the data in time
+    DeviceGone,    // the device went away during a send (unplugged, line hung up): bytes may be lost
+    Interrupted,   // the caller stopped the send (LinkWatch::stop)
     Failed,        // any other system failure
 };
 
@@ -27,6 +29,9 @@ struct LinkError {
     int systemError = 0;
     QString text;
     bool opening = false; // it came as the device, file or connection was opened, before any byte went
+    // DeviceGone: how many of the bytes meant for the printer may not have reached it.
+    qint64 unconfirmed = 0;
+    qint64 meant = 0;
 
     // The route kinds whose failures the window shows in an information box and carries on after.
     bool isNetwork() const {

@@ -4,6 +4,7 @@
 #include "devicemap.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <algorithm>
@@ -100,20 +101,49 @@ void OutputFile::assign(const QString &name) {
     path = DeviceMap().resolve(name);
 }
 
-void OutputFile::rewrite() {
+void OutputFile::rewrite(bool alsoRead) {
     release();
     // Never create a node in /dev: a missing device is "File not found", not a new regular file.
     const bool creating = !isInside(finalTarget(path), deviceFolder);
-    int flags = O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK; // a FIFO without reader must not hang
+    const QByteArray name = path.toLocal8Bit();
+    // Only a device is read: a FIFO opened for reading too would read back its own bytes.
+    struct stat status {};
+    const bool device =
+        alsoRead && !name.isEmpty() && ::stat(name.constData(), &status) == 0 && S_ISCHR(status.st_mode);
+    // Non-blocking: a FIFO without reader must not hang. A terminal standing in for a device never becomes
+    // the program's controlling terminal.
+    int flags = (device ? O_RDWR : O_WRONLY) | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     if (creating)
         flags |= O_CREAT;
-    const QByteArray name = path.toLocal8Bit();
     const int opened = name.isEmpty() ? -1 : ::open(name.constData(), flags, 0666);
     if (opened < 0) {
         const int err = name.isEmpty() ? ENOENT : errno;
         throw EInOutError(fileErrorCode(err, creating), err);
     }
     fd = opened; // left non-blocking: write() waits with a deadline of its own
+    readable = device;
+}
+
+QByteArray OutputFile::read(int maxBytes, int timeoutMs) {
+    if (!canRead() || maxBytes <= 0)
+        return {};
+    const QDeadlineTimer deadline(std::max(0, timeoutMs));
+    QByteArray bytes(maxBytes, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(fd, bytes.data(), static_cast<size_t>(maxBytes));
+        const int err = got < 0 ? errno : 0;
+        if (got > 0) {
+            bytes.truncate(static_cast<qsizetype>(got));
+            return bytes;
+        }
+        if (got == 0 || (err != EAGAIN && err != EWOULDBLOCK && err != EINTR))
+            return {};
+        const qint64 wait = deadline.remainingTime();
+        if (err != EINTR && wait <= 0)
+            return {};
+        pollfd ready{fd, POLLIN, 0};
+        ::poll(&ready, 1, static_cast<int>(std::min<qint64>(wait, watchSliceMs)));
+    }
 }
 
 void OutputFile::write(const QByteArray &bytes) {
@@ -122,25 +152,36 @@ void OutputFile::write(const QByteArray &bytes) {
     const char *data = bytes.constData();
     qint64 left = bytes.size();
     QDeadlineTimer stalled(stallTimeout);
+    QElapsedTimer waiting;
+    waiting.start();
     while (left > 0) {
+        if (watch != nullptr && watch->stopped())
+            throw EInOutError(abortedCode, EINTR);
         const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        const int err = written < 0 ? errno : 0;
         if (written > 0) {
             data += written;
             left -= written;
             stalled.setRemainingTime(stallTimeout); // progress: the wait for the next byte starts again
+            waiting.start();
             continue;
         }
-        if (written < 0 && errno == EINTR)
+        if (err == EINTR)
             continue;
-        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            throw EInOutError(fileErrorCode(errno, false), errno);
+        if (written < 0 && err != EAGAIN && err != EWOULDBLOCK)
+            throw EInOutError(fileErrorCode(err, false), err);
         // The device takes nothing now: wait until it can, at most until the stall deadline.
-        pollfd ready{fd, POLLOUT, 0};
         const qint64 wait = stalled.remainingTime();
         if (wait <= 0)
             throw EInOutError(stallErrorCode, ETIMEDOUT);
-        if (::poll(&ready, 1, static_cast<int>(std::min<qint64>(wait, 1000))) < 0 && errno != EINTR)
-            throw EInOutError(fileErrorCode(errno, false), errno);
+        if (watch != nullptr)
+            watch->tell(LinkWait::NotReading, waiting.elapsed());
+        pollfd ready{fd, POLLOUT, 0};
+        if (::poll(&ready, 1, static_cast<int>(std::min<qint64>(wait, watchSliceMs))) < 0) {
+            const int pollErr = errno;
+            if (pollErr != EINTR)
+                throw EInOutError(fileErrorCode(pollErr, false), pollErr);
+        }
     }
 }
 
@@ -155,14 +196,18 @@ void OutputFile::close() {
         throw EInOutError(103);
     const int closing = fd;
     fd = -1;
-    if (::close(closing) != 0 && errno != EINTR)
-        throw EInOutError(fileErrorCode(errno, false), errno);
+    if (::close(closing) != 0) {
+        const int err = errno;
+        if (err != EINTR)
+            throw EInOutError(fileErrorCode(err, false), err);
+    }
 }
 
 void OutputFile::release() noexcept {
     if (fd >= 0)
         ::close(fd);
     fd = -1;
+    readable = false;
 }
 
 QByteArray readFileBytes(const QString &name) {

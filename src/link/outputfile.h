@@ -1,5 +1,7 @@
 #pragma once
 
+#include "linkwatch.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,6 +15,8 @@ class OutputFile {
     // that keeps taking bytes, however slowly, is never cut off.
     static constexpr int defaultStallTimeoutMs = 10000;
     static constexpr int stallErrorCode = 1460; // the Windows code for a timed-out operation
+    // A write stopped through the watch ends with this code (errno EINTR).
+    static constexpr int abortedCode = 995; // the Windows code for an aborted operation
 
     OutputFile() = default;
     OutputFile(const OutputFile &) = delete;
@@ -20,22 +24,33 @@ class OutputFile {
     ~OutputFile();
 
     void assign(const QString &name);
-    void rewrite();
+    // With alsoRead, a device (a character device: a USB printer, a pseudo-terminal) is opened for reading
+    // as well, so the printer's answers can be read; a file or FIFO is opened as always.
+    void rewrite(bool alsoRead = false);
     // Writes every byte in order; a device that takes less per call gets the rest in further writes.
     // A device that takes nothing for stallTimeoutMs() ends the write with EInOutError(stallErrorCode).
     void write(const QByteArray &bytes);
     void flush();
     void close();
+    // Whether the open device can be read (rewrite with alsoRead on a device).
+    bool canRead() const { return fd >= 0 && readable; }
+    // Waits at most timeoutMs for the device's bytes (0: takes what has arrived) and takes at most maxBytes
+    // of them; empty when none came or the device cannot be read.
+    QByteArray read(int maxBytes, int timeoutMs);
     // Closes without reporting; for error paths.
     void release() noexcept;
     bool isOpen() const { return fd >= 0; }
     int stallTimeoutMs() const { return stallTimeout; }
     void setStallTimeoutMs(int ms) { stallTimeout = ms; }
+    // The caller's watch over writes; nullptr for none. It must outlive the writes.
+    void setWatch(const LinkWatch *watch) { this->watch = watch; }
 
   private:
     QString path;
     int fd = -1;
+    bool readable = false;
     int stallTimeout = defaultStallTimeoutMs;
+    const LinkWatch *watch = nullptr;
 };
 
 // The Windows-style code for an errno of the file layer; creating tells whether the failing open

@@ -26,12 +26,15 @@ template <class Step> SendResult attempt(Step step) {
 
 class ParallelRoute : public Route {
   public:
-    explicit ParallelRoute(OutputFile &file) : file(file) {}
-    ~ParallelRoute() override { file.release(); }
-    SendResult open(const QString &device) {
+    ParallelRoute(OutputFile &file, const LinkWatch *watch) : file(file) { file.setWatch(watch); }
+    ~ParallelRoute() override {
+        file.release();
+        file.setWatch(nullptr);
+    }
+    SendResult open(const QString &device, bool exchange) {
         return attempt([&] {
             file.assign(device);
-            file.rewrite();
+            file.rewrite(exchange);
         });
     }
     SendResult write(const QByteArray &bytes) override {
@@ -43,6 +46,8 @@ class ParallelRoute : public Route {
             file.release();
         return written;
     }
+    bool canRead() const override { return file.canRead(); }
+    QByteArray read(int maxBytes, int timeoutMs) override { return file.read(maxBytes, timeoutMs); }
     SendResult close() override {
         return attempt([&] { file.close(); });
     }
@@ -53,8 +58,11 @@ class ParallelRoute : public Route {
 
 class SerialRoute : public Route {
   public:
-    explicit SerialRoute(TComPort &port) : port(port) {}
-    ~SerialRoute() override { port.Close(); }
+    SerialRoute(TComPort &port, const LinkWatch *watch) : port(port) { port.setWatch(watch); }
+    ~SerialRoute() override {
+        port.Close();
+        port.setWatch(nullptr);
+    }
     SendResult open(const Endpoint &endpoint) {
         return attempt([&] {
             port.setPort(endpoint.device);
@@ -64,7 +72,12 @@ class SerialRoute : public Route {
         });
     }
     SendResult write(const QByteArray &bytes) override {
-        return attempt([&] { port.Write(bytes); });
+        SendResult written = attempt([&] { port.Write(bytes); });
+        if (written.failed() && written.error.kind == LinkErrorKind::DeviceGone) {
+            written.error.unconfirmed = port.unconfirmedBytes();
+            written.error.meant = bytes.size();
+        }
+        return written;
     }
     bool canRead() const override { return true; }
     QByteArray read(int maxBytes, int timeoutMs) override { return port.Read(maxBytes, timeoutMs); }
@@ -79,7 +92,10 @@ class SerialRoute : public Route {
 
 class NetworkRoute : public Route {
   public:
-    explicit NetworkRoute(const SendVariant &variant) : pauseAfterSendMs(variant.networkPauseAfterSendMs) {}
+    NetworkRoute(const SendVariant &variant, const LinkWatch *watch)
+        : pauseAfterSendMs(variant.networkPauseAfterSendMs), watch(watch) {
+        connection.setWatch(watch);
+    }
     SendResult open(const Endpoint &endpoint) {
         const QByteArray host = endpoint.host.toLatin1();
         if (const int err =
@@ -93,6 +109,8 @@ class NetworkRoute : public Route {
         if (err == 0)
             return {};
         connection.close();
+        if (err == EINTR && watch != nullptr && watch->stopped())
+            return SendResult::failure({LinkErrorKind::Interrupted, err, QStringLiteral("Send error")});
         return SendResult::failure({LinkErrorKind::SendFailed, err, QStringLiteral("Send error")});
     }
     bool canRead() const override { return true; }
@@ -107,6 +125,7 @@ class NetworkRoute : public Route {
 
   private:
     int pauseAfterSendMs;
+    const LinkWatch *watch;
     KQNetConnection connection;
 };
 
@@ -125,11 +144,12 @@ OpenedRoute opened(std::unique_ptr<Opened> route, const Arguments &...arguments)
 OpenedRoute openRoute(const Endpoint &endpoint, PrinterPorts ports, const SendVariant &variant) {
     switch (endpoint.kind) {
     case RouteKind::Parallel:
-        return opened(std::make_unique<ParallelRoute>(ports.file), endpoint.device);
+        return opened(std::make_unique<ParallelRoute>(ports.file, ports.watch), endpoint.device,
+                      variant.exchange);
     case RouteKind::Serial:
-        return opened(std::make_unique<SerialRoute>(ports.port), endpoint);
+        return opened(std::make_unique<SerialRoute>(ports.port, ports.watch), endpoint);
     case RouteKind::Network:
-        return opened(std::make_unique<NetworkRoute>(variant), endpoint);
+        return opened(std::make_unique<NetworkRoute>(variant, ports.watch), endpoint);
     case RouteKind::None:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "endpoint.h"
 #include "linkerror.h"
+#include "linkwatch.h"
 
 #include <QByteArray>
 #include <memory>
@@ -16,13 +17,15 @@ inline constexpr int networkSendTimeoutS = 7;
 // How a send differs from the standard one on the network route.
 struct SendVariant {
     int networkPauseAfterSendMs = 5;
+    bool exchange = false; // the printer's answers are read: a parallel device is opened for reading too
 };
 
 // The ends a route may use: the caller's serial port component and output file record (the window's
-// `cp` and `OutFile`; a kqctl target's own).
+// `cp` and `OutFile`; a kqctl target's own), and the caller's watch over its writes, if any.
 struct PrinterPorts {
     TComPort &port;
     OutputFile &file;
+    const LinkWatch *watch = nullptr;
 };
 
 // How a send or an opening ended: delivered, nothing to send to (no route), or failed with its error.
@@ -44,7 +47,7 @@ class Route {
   public:
     virtual ~Route() = default;
     virtual SendResult write(const QByteArray &bytes) = 0;
-    // Whether the printer can answer on this route (serial line, network).
+    // Whether the printer can answer on this route (serial line, network, a device opened for an exchange).
     virtual bool canRead() const { return false; }
     // Waits at most timeoutMs for the printer's bytes (0: takes what has arrived) and takes at most
     // maxBytes of them; empty when none came.

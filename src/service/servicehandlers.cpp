@@ -2,6 +2,7 @@
 #include "servicepanel.h"
 
 #include "actions/printeractions.h"
+#include "core/messages.h"
 #include "core/textconv.h"
 #include "shared/sharedstate.h"
 
@@ -12,6 +13,14 @@ int printTestLineLength(const QRadioButton *forty, const QRadioButton *fortyTwo)
     if (forty->isChecked())
         return 40;
     return fortyTwo->isChecked() ? 42 : 36;
+}
+
+// The option lists decide by index, and no index would send a value of its own; typed text is refused.
+bool refusedTypedText(const TComboBox *list, const char *what) {
+    if (!list->holdsTypedText())
+        return false;
+    showMessage(QStringLiteral("Choose %1 from the list.").arg(QLatin1String(what)));
+    return true;
 }
 
 } // namespace
@@ -89,25 +98,37 @@ void TServicePanel::bpbClick() {
 }
 
 void TServicePanel::sdbClick() {
+    if (refusedTypedText(dc, "a print density"))
+        return;
     printer.run(density(dc->currentIndex()));
 }
 
 void TServicePanel::crbClick() {
+    if (refusedTypedText(crc, "an automatic line feed setting"))
+        return;
     printer.run(autoLineFeed(crc->currentIndex()));
 }
 
 void TServicePanel::cdbClick() {
+    if (refusedTypedText(cdc, "a reprint setting"))
+        return;
     printer.run(reprint(cdc->currentIndex()));
 }
 
 void TServicePanel::msbClick() {
+    if (refusedTypedText(msc, "an emulation mode"))
+        return;
     printer.run(emulation(msc->currentIndex()));
 }
 
 void TServicePanel::bbClick() {
+    if (refusedTypedText(bc, "a buzzer setting"))
+        return;
     printer.run(buzzer(bc->currentIndex()));
 }
 
 void TServicePanel::fontbClick() {
+    if (refusedTypedText(fontc, "a small font setting"))
+        return;
     printer.run(smallFont(fontc->currentIndex()));
 }

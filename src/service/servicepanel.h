@@ -26,6 +26,13 @@ class TServicePanel : public QWidget {
     // Creates every control hidden; the sends read the main window's entry.
     TServicePanel(QWidget *form, PortEntry &entry, SelectPort selectPort);
 
+    // Shows the panel in rows laid out for it, by group, each control at least as large as its text needs
+    // (in a font a little smaller than the window's):
+    // the groups with a check box, the print test, drawer, cut and impact test, then the entries of the
+    // tool windows. The controls that carry no behaviour stay hidden. The caller gives the panel its place
+    // (at least sizeHint()).
+    void arrangeForService();
+
     // Print test, cash drawer, cut.
     QPushButton *Button1 = nullptr;
     QLineEdit *Edit1 = nullptr;

@@ -4,9 +4,15 @@
 #include "core/messages.h"
 #include "sharedstate.h"
 
+#include <algorithm>
+
 JobResult WindowPrinter::run(const Job &job, const std::function<void(const JobResult &)> &ended) {
     if (job.refusal) {
-        showMessage(*job.refusal);
+        showMessage(job.refusal->windowText);
+        return {false, std::nullopt, 0, 0, {}};
+    }
+    if (typedPortNamesNoItem(job)) {
+        showMessage(NoticeStr);
         return {false, std::nullopt, 0, 0, {}};
     }
     CmdStr = job.command;
@@ -32,6 +38,13 @@ JobResult WindowPrinter::run(const Job &job, const std::function<void(const JobR
     if (result.error && !result.error->isNetwork())
         throw KqError(result.error->text);
     return result;
+}
+
+bool WindowPrinter::typedPortNamesNoItem(const Job &job) const {
+    const bool sends = std::any_of(job.steps.cbegin(), job.steps.cend(), [](const Step &step) {
+        return std::holds_alternative<SendStep>(step) || std::holds_alternative<ExchangeStep>(step);
+    });
+    return sends && !entry.portText().isEmpty() && endpoint().kind == RouteKind::None;
 }
 
 bool WindowPrinter::emptyPortCheck() const {

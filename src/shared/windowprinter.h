@@ -31,14 +31,18 @@ class WindowPrinter {
     Endpoint endpoint() const { return entry.endpoint(names); }
 
     // Runs an action's job as the handlers do: CmdStr takes the job's command; a refusal and each notice
-    // are shown; a network failure shows "Connect error" or "Send error" and the job's later sends still
-    // run; any other failure raises its text and so ends the handler, after `ended` was told the result.
+    // are shown; with a port name typed that is not in the list, NoticeStr is shown and nothing is done; a
+    // network failure shows "Connect error" or "Send error" and the job's later sends still run; any other
+    // failure raises its text and so ends the handler, after `ended` was told the result.
     JobResult run(const Job &job, const std::function<void(const JobResult &)> &ended = {});
 
     // The empty-port check: with no port text, shows NoticeStr and returns false.
     bool emptyPortCheck() const;
 
   private:
+    // A port name typed into the list that is none of its items: a send would go nowhere, silently.
+    bool typedPortNamesNoItem(const Job &job) const;
+
     PortEntry &entry;
     NameSource names;
 };

@@ -11,6 +11,9 @@ class TComboBox : public QComboBox {
   public:
     explicit TComboBox(QWidget *parent = nullptr);
 
+    // A text is shown that is none of the items: the user typed it. (An empty field is no selection.)
+    bool holdsTypedText() const { return currentIndex() < 0 && !currentText().isEmpty(); }
+
   signals:
     void userChange();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/messages.h"
+#include "widgets/messageboxes.h"
 
 #include <QAbstractButton>
 #include <QFont>
@@ -35,13 +36,15 @@ template <class Control> Control *hidden(Control *control) {
     return control;
 }
 
-// Connects a button's click to a handler of the window, through the handler guard. The handler may belong
-// to a base of the window.
+// Connects a button's click to a handler of the window, through the handler guard; the button's window
+// owns the message boxes the handler raises. The handler may belong to a base of the window.
 template <class Button, class Window, class Base>
 void onClick(Button *button, Window *window, void (Base::*handler)()) {
     Base *owner = window;
-    QObject::connect(button, &Button::clicked, window,
-                     [owner, handler] { guarded([&] { (owner->*handler)(); }); });
+    QObject::connect(button, &Button::clicked, window, [owner, handler, button] {
+        const RaisingWindow raising(button->window());
+        guarded([&] { (owner->*handler)(); });
+    });
 }
 
 // One control of a window's table, made in its row. Without a font or palette it takes its parent's; a

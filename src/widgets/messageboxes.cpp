@@ -3,9 +3,12 @@
 #include "core/apptitle.h"
 #include "core/messages.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace {
+
+QPointer<QWidget> raising;
 
 class MessageBoxes : public MessageService {
   public:
@@ -14,7 +17,13 @@ class MessageBoxes : public MessageService {
 
   private:
     static void show(QMessageBox::Icon icon, const QString &text) {
-        QMessageBox box(icon, QString::fromUtf8(applicationTitle), text, QMessageBox::Ok);
+        QWidget *owner = RaisingWindow::current();
+        if (!owner)
+            owner = QApplication::activeWindow();
+        // A dialog without minimise and maximise boxes.
+        QMessageBox box(icon, QString::fromUtf8(applicationTitle), text, QMessageBox::Ok, owner,
+                        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
     }
@@ -25,4 +34,16 @@ class MessageBoxes : public MessageService {
 void installMessageBoxes() {
     static MessageBoxes boxes;
     setDefaultMessageService(&boxes);
+}
+
+RaisingWindow::RaisingWindow(QWidget *window) : previous(raising) {
+    raising = window;
+}
+
+RaisingWindow::~RaisingWindow() {
+    raising = previous;
+}
+
+QWidget *RaisingWindow::current() {
+    return raising;
 }

@@ -22,7 +22,7 @@ namespace {
 // "exchange 5: 30/0/20", "exchange 5: 0/700/0 until silence".
 QString shapeOf(const Job &job) {
     if (job.refusal)
-        return QStringLiteral("refused: ") + *job.refusal;
+        return QStringLiteral("refused: ") + job.refusal->windowText;
     QStringList lines;
     for (const Step &step : job.steps) {
         if (const auto *send = std::get_if<SendStep>(&step)) {
@@ -165,8 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
             [] { return statusCheck(2, RouteKind::Network, std::nullopt).job; },
             "refused: You must select Serial Port!!",
             {}},
-        Row{"StatusOverParallel",
+        Row{"StatusOverAParallelDeviceAsKqctlAsks",
             [] { return statusCheck(0, RouteKind::Parallel, 700).job; },
+            "exchange 5: 0/700/0 until silence",
+            {}},
+        Row{"StatusOverParallelAsTheWindowAsks",
+            [] { return statusCheck(0, RouteKind::Parallel, std::nullopt).job; },
             "refused: You must select Serial Port!!",
             {}},
         Row{"NvLogoDownloadOverTheNetwork",
@@ -227,6 +231,66 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"RawBytes", [] { return sendRawBytes(QByteArray("\x00\x1B", 2)); }, "send",
             QByteArray("\x00\x1B", 2)}),
     [](const ::testing::TestParamInfo<Row> &info) { return std::string(info.param.name); });
+
+// A refusal is a value: its kind and numbers give kqctl's English sentence, beside the window's text.
+struct RefusalRow {
+    const char *name;
+    std::function<Job()> job;
+    RefusalKind kind;
+    double value;
+    double limit;
+    QString plain;
+};
+
+class Refusals : public ::testing::TestWithParam<RefusalRow> {};
+
+TEST_P(Refusals, CarryTheirKindNumbersAndEnglish) {
+    const Job job = GetParam().job();
+    ASSERT_TRUE(job.refusal);
+    EXPECT_EQ(job.refusal->kind, GetParam().kind);
+    EXPECT_EQ(job.refusal->value, GetParam().value);
+    EXPECT_EQ(job.refusal->limit, GetParam().limit);
+    EXPECT_EQ(job.refusal->plainText(), GetParam().plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, Refusals,
+    ::testing::Values(
+        RefusalRow{
+            "BackFeed",
+            [] {
+                return blackMarkOffsetJob(BlackMarkPosition::PrintStart, FeedDirection::Backward, 100.5).job;
+            },
+            RefusalKind::BackFeedTooLong, 100.5, 100,
+            QStringLiteral("a backward feed of 100.5 mm is refused: the printer feeds back at most 100 mm")},
+        RefusalRow{
+            "LogoTooLarge", [] { return nvLogoDataExport(picture(800, 500), false, std::nullopt).job; },
+            RefusalKind::LogoTooLarge, 50400, 50000,
+            QStringLiteral("the picture of 800 × 500 dots makes 50400 bytes of logo data; the printer's "
+                           "logo memory takes less than 50000 — choose a smaller picture")},
+        RefusalRow{"SerialRateOverParallel",
+                   [] { return serialRate(RouteKind::Parallel, QStringLiteral("1:9600bps")); },
+                   RefusalKind::SerialRouteOnly, 0, 0,
+                   QStringLiteral("the printer's serial rate is set over a serial port or the network, not a "
+                                  "parallel port — use a COM port or -H")},
+        RefusalRow{
+            "StatusOverParallel", [] { return statusCheck(2, RouteKind::Parallel, std::nullopt).job; },
+            RefusalKind::NoReplyRoute, 0, 0,
+            QStringLiteral("this port gives no reply: ask the status over a serial port or the network")},
+        RefusalRow{"PrintTestTooLong", [] { return printTest(tooManyTestLines, 40); }, RefusalKind::TooLong,
+                   double(tooManyTestLines), double(largestPrintTestCount(40)),
+                   *printTestRefusal(tooManyTestLines, 40)},
+        RefusalRow{"ImpactTestTooLong",
+                   [] {
+                       ImpactTestSettings settings;
+                       settings.last = 100000;
+                       return impactTest(settings, [] { return 0; });
+                   },
+                   RefusalKind::TooLong, 100000, double(*largestImpactTestLastLine(0, false)),
+                   impactTestRefusalText(0, 100000, false)},
+        RefusalRow{"LeftTrim", [] { return bitImageDefine(picture(16, 16), 24, std::nullopt).picture.job; },
+                   RefusalKind::TrimTooLarge, 24, 23, *leftTrimRefusal(16, 24)}),
+    [](const ::testing::TestParamInfo<RefusalRow> &info) { return std::string(info.param.name); });
 
 // The length a progress bar counts matches the bytes written, across counts of digits.
 TEST(SendSteps, LengthCountsEveryCopyHeader) {

@@ -157,7 +157,8 @@ TEST_F(Runner, FileStepFailureIsAValue) {
 
 TEST_F(Runner, RefusedJobDoesNothing) {
     DevicePrinter printer(environment, QStringLiteral("LPT1"));
-    const JobResult result = runnerTo(Endpoint::parallel(QStringLiteral("LPT1"))).run(Job::refused("no"));
+    const JobResult result = runnerTo(Endpoint::parallel(QStringLiteral("LPT1")))
+                                 .run(Job::refused({RefusalKind::TooLong, QStringLiteral("no")}));
     EXPECT_FALSE(result.delivered);
     EXPECT_FALSE(result.error);
     EXPECT_EQ(printer.contents(), QByteArray());

@@ -223,16 +223,21 @@ TEST_F(MainWindowTest, RouteFailuresReachTheDefaultErrorHandler) {
                   MessageRecorder::err(QStringLiteral("Invalid filename."))}));
 }
 
-TEST_F(MainWindowTest, NoPortItemSelectedSendsAndShowsNothing) {
+TEST_F(MainWindowTest, NoPortItemSelectedSendsNothing) {
     TestEnvironment environment;
     MessageRecorder recorder;
     DevicePrinter printer(environment, QStringLiteral("LPT1"));
     ProgramWindows windows;
+    Form1->dk->setCurrentIndex(-1);
+    QTest::mouseClick(Form1->Button6, Qt::LeftButton);
+    ASSERT_TRUE(printer.contents().isEmpty());
+    ASSERT_TRUE(recorder.entries.isEmpty());
+    // A typed name that is none of the items says so.
     type(Form1->dk, QStringLiteral("LPT"));
     ASSERT_EQ(Form1->dk->currentIndex(), -1);
     QTest::mouseClick(Form1->Button6, Qt::LeftButton);
     ASSERT_TRUE(printer.contents().isEmpty());
-    ASSERT_TRUE(recorder.entries.isEmpty());
+    ASSERT_EQ(recorder.texts(), QStringList{NoticeStr});
 }
 
 TEST_F(MainWindowTest, CloseButtonsCloseTheMainWindowWhileOthersAreOpen) {

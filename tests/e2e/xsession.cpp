@@ -26,13 +26,12 @@ bool run(const QString &command, const QStringList &arguments, const QString &di
 
 } // namespace
 
-XSession::XSession() {
+XSession::XSession(const QString &screen) {
     // Xvfb picks a free display itself and writes its number to standard output once it accepts clients,
     // so sessions of several test processes (and several sessions of one) never collide.
     server.start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                  QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                  QStringLiteral("tcp")});
+                  QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!server.waitForStarted(5000))
         return;
     const QDeadlineTimer deadline(startTimeoutMs);
@@ -58,20 +57,28 @@ XSession::~XSession() {
 }
 
 bool XSession::start(const QString &path, const QString &windowTitle,
-                     const QProcessEnvironment &extraEnvironment) {
+                     const QProcessEnvironment &extraEnvironment, const QStringList &arguments) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(extraEnvironment);
     environment.insert(QStringLiteral("DISPLAY"), display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(path, {});
+    program.start(path, arguments);
     if (!program.waitForStarted(5000))
         return false;
     return xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
                     QStringLiteral("--name"), QLatin1Char('^') + windowTitle + QLatin1Char('$')},
                    &window) &&
            !window.isEmpty();
+}
+
+bool XSession::waitForWindow(const QString &windowTitle) {
+    QString found;
+    return xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--name"), QLatin1Char('^') + windowTitle + QLatin1Char('$')},
+                   &found) &&
+           !found.isEmpty();
 }
 
 bool XSession::click(int x, int y) {

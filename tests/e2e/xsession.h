@@ -8,7 +8,8 @@
 // A private X server (Xvfb) with the real program in it, driven with xdotool as a person would.
 class XSession {
   public:
-    XSession();
+    // A screen of this size (width x height x depth), large enough for the windows the test opens.
+    explicit XSession(const QString &screen = QStringLiteral("1024x768x24"));
     ~XSession();
     XSession(const XSession &) = delete;
     XSession &operator=(const XSession &) = delete;
@@ -17,7 +18,9 @@ class XSession {
     // Starts the program (with these variables added to the environment) and waits (bounded) until its
     // window with that title is shown.
     bool start(const QString &program, const QString &windowTitle,
-               const QProcessEnvironment &extraEnvironment = {});
+               const QProcessEnvironment &extraEnvironment = {}, const QStringList &arguments = {});
+    // Waits (bounded) until a window of the program with that title is shown.
+    bool waitForWindow(const QString &windowTitle);
     // Clicks at a position relative to the program's window.
     bool click(int x, int y);
     bool keys(const QStringList &keyNames);

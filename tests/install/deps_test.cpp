@@ -40,10 +40,13 @@ const QStringList fuzzingUbuntu2204{"clang", "libclang-common-14-dev"};
 const QStringList fuzzingUbuntu2404{"clang", "libclang-rt-18-dev"};
 const QStringList testing{"dpkg-dev",   "file",      "libgtest-dev",       "xvfb",
                           "xdotool",    "x11-utils", "desktop-file-utils", "appstream",
-                          "groff-base", "iproute2",  "zbar-tools"};
+                          "groff-base", "iproute2",  "zbar-tools",         "ansible-core"};
+const QStringList wayland{"weston", "qt6-wayland"};
 const QStringList windows{"g++-mingw-w64-x86-64-posix", "wine64", "wine", "nsis", "ninja-build", "dpkg-dev"};
 // Ubuntu's chromium is a snap, which a container cannot run; Debian's is a package.
 const QStringList browser{"chromium"};
+// kqprinter's tests print with npm's receipt libraries; Ubuntu 22.04's Node.js is too old for them.
+const QStringList node{"nodejs", "npm"};
 
 class OsRelease {
   public:
@@ -70,13 +73,13 @@ TEST(InstallDeps, PrintsThePackagesOfEachDistributionAndGoal) {
     } cases[] = {
         {"Debian 12 run", debian12, "run", runDebian},
         {"Debian 12 package", debian12, "package", runDebian + packaging},
-        {"Debian 12 test", debian12, "test", runDebian + testing + browser},
+        {"Debian 12 test", debian12, "test", runDebian + testing + node + wayland + browser},
         {"Ubuntu 22.04 run", ubuntu2204, "run", runUbuntu2204},
         {"Ubuntu 22.04 package", ubuntu2204, "package", runUbuntu2204 + packaging},
-        {"Ubuntu 22.04 test", ubuntu2204, "test", runUbuntu2204 + testing},
+        {"Ubuntu 22.04 test", ubuntu2204, "test", runUbuntu2204 + testing + wayland},
         {"Ubuntu 24.04 run", ubuntu2404, "run", runDebian},
         {"Ubuntu 24.04 package", ubuntu2404, "package", runDebian + packaging},
-        {"Ubuntu 24.04 test", ubuntu2404, "test", runDebian + testing},
+        {"Ubuntu 24.04 test", ubuntu2404, "test", runDebian + testing + node + wayland},
         {"Linux Mint 21 (Ubuntu 22.04 based) run", mint21, "run", runUbuntu2204},
         {"Debian 12 fuzz", debian12, "fuzz", runDebian + fuzzingDebian},
         {"Ubuntu 22.04 fuzz", ubuntu2204, "fuzz", runUbuntu2204 + fuzzingUbuntu2204},

@@ -21,8 +21,9 @@ class InstallLayout : public ::testing::Test {
 };
 InstalledTree *InstallLayout::tree = nullptr;
 
-// The keys of a desktop entry's [Desktop Entry] group.
-QMap<QString, QString> desktopEntry(const QString &file) {
+// The keys of one group of a desktop entry ([Desktop Entry] unless named).
+QMap<QString, QString> desktopEntry(const QString &file,
+                                    const QString &group = QStringLiteral("Desktop Entry")) {
     QMap<QString, QString> keys;
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -31,7 +32,7 @@ QMap<QString, QString> desktopEntry(const QString &file) {
     while (!in.atEnd()) {
         const QString line = QString::fromUtf8(in.readLine()).trimmed();
         if (line.startsWith(QLatin1Char('[')))
-            inGroup = line == QLatin1String("[Desktop Entry]");
+            inGroup = line == QLatin1Char('[') + group + QLatin1Char(']');
         else if (inGroup && line.contains(QLatin1Char('=')))
             keys.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
     }
@@ -98,6 +99,15 @@ TEST_F(InstallLayout, DesktopEntriesValidateAndNameAnInstalledProgramAndIcon) {
                          .isEmpty())
             << entry.toStdString() << ": Icon " << icon.toStdString();
     }
+}
+
+// The launcher's "Service mode" action starts the window in service mode.
+TEST_F(InstallLayout, DesktopEntryOffersServiceMode) {
+    const QString entry = tree->path(QStringLiteral("share/applications/kqsetup.desktop"));
+    EXPECT_EQ(desktopEntry(entry).value(QStringLiteral("Actions")), QStringLiteral("service;"));
+    const QMap<QString, QString> action = desktopEntry(entry, QStringLiteral("Desktop Action service"));
+    EXPECT_EQ(action.value(QStringLiteral("Name")), QStringLiteral("Service mode"));
+    EXPECT_EQ(action.value(QStringLiteral("Exec")), QStringLiteral("kqsetup --service"));
 }
 
 TEST_F(InstallLayout, MetainfoValidatesAloneAndAgainstTheInstalledTree) {

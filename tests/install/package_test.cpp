@@ -55,7 +55,7 @@ TEST_F(Package, ControlDataNamesPackageSectionMaintainerAndDescription) {
         EXPECT_TRUE(line.startsWith(QLatin1Char(' '))) << line.toStdString();
         EXPECT_LE(line.size(), 80) << line.toStdString();
     }
-    EXPECT_EQ(field(QStringLiteral("Recommends")), QStringLiteral("fonts-wqy-microhei"));
+    EXPECT_EQ(field(QStringLiteral("Recommends")), QStringLiteral("fonts-wqy-microhei, qt6-wayland"));
 }
 
 // The package's Depends come from the libraries the program links, with the versions they need.

@@ -6,9 +6,13 @@
 #include "support/ptyprinter.h"
 #include "support/testenvironment.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <functional>
+#include <memory>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -95,5 +99,103 @@ TEST(KqctlDevices, AMapThatCannotBeWrittenIsRefusedWithTheMapsReason) {
               QStringLiteral("kqctl: cannot create the folder %1/config/kqsetup/devices\n").arg(notAFolder));
     EXPECT_EQ(map.out, QString());
 }
+
+// A device behind an LPT entry that is no USB printer (here a pseudo-terminal, on which the driver's
+// device ID request fails) is listed as it is, without a word about the failed request.
+TEST(KqctlDevices, PortsPassesQuietlyOverAnLptDeviceWithoutDeviceId) {
+    const TestEnvironment environment;
+    PtyPrinter printer(environment, QStringLiteral("LPT1"));
+    const KqctlRun ports = runKqctl({QStringLiteral("ports")});
+    EXPECT_EQ(ports.exitCode, 0);
+    EXPECT_EQ(ports.err, QString());
+    const QStringList lines = mapLines(ports.out);
+    ASSERT_EQ(lines.size(), 10) << ports.out.toStdString();
+    EXPECT_EQ(lines[8], QStringLiteral("  LPT1 -> ") + printer.slavePath());
+
+    const KqctlRun json = runKqctl({QStringLiteral("--json"), QStringLiteral("ports")});
+    EXPECT_EQ(json.err, QString());
+    QJsonObject lpt1;
+    for (const QString &line : json.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+        if (object.value(QStringLiteral("name")).toString() == QLatin1String("LPT1"))
+            lpt1 = object;
+    }
+    EXPECT_EQ(lpt1.value(QStringLiteral("device")).toString(), printer.slavePath());
+    EXPECT_TRUE(lpt1.contains(QStringLiteral("deviceId")));
+    EXPECT_TRUE(lpt1.value(QStringLiteral("deviceId")).isNull());
+    EXPECT_TRUE(printer.received().isEmpty()); // nothing was written to the printer
+}
+
+TEST(KqctlDevices, MapRefusesToReplaceAnEntryUnlessForced) {
+    const TestEnvironment environment;
+    PtyPrinter live(environment, QStringLiteral("COM3")); // the link a virtual printer made
+    const QString other = environment.path(QStringLiteral("x"));
+    const KqctlRun refused = runKqctl({QStringLiteral("map"), QStringLiteral("COM3"), other});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, QStringLiteral("kqctl: COM3: %1 already exists (%2); give --force to replace it\n")
+                               .arg(entry(QStringLiteral("COM3")), live.slavePath()));
+    EXPECT_EQ(refused.out, QString());
+    EXPECT_EQ(QFileInfo(entry(QStringLiteral("COM3"))).symLinkTarget(), live.slavePath());
+
+    PtyPrinter replacement(environment, QStringLiteral("COM8"));
+    const KqctlRun forced = runKqctl(
+        {QStringLiteral("map"), QStringLiteral("--force"), QStringLiteral("COM3"), replacement.slavePath()});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
+    EXPECT_EQ(forced.err, QString());
+    EXPECT_EQ(QFileInfo(entry(QStringLiteral("COM3"))).symLinkTarget(), replacement.slavePath());
+}
+
+struct MapRow {
+    const char *name;
+    const char *port;
+    std::function<QString(const TestEnvironment &, std::shared_ptr<PtyPrinter> &)> device;
+    bool warns;
+};
+
+const MapRow mapRows[] = {
+    {"ComToACharacterDeviceThatIsNoTerminal", "COM3",
+     [](const TestEnvironment &, std::shared_ptr<PtyPrinter> &) { return QStringLiteral("/dev/null"); },
+     true},
+    {"ComToAPlainFile", "COM3",
+     [](const TestEnvironment &environment, std::shared_ptr<PtyPrinter> &) {
+         const QString path = environment.path(QStringLiteral("receipt.bin"));
+         QFile file(path);
+         if (!file.open(QIODevice::WriteOnly))
+             throw std::runtime_error("cannot create the file");
+         return path;
+     },
+     true},
+    {"ComToAPseudoTerminal", "COM3",
+     [](const TestEnvironment &environment, std::shared_ptr<PtyPrinter> &printer) {
+         printer = std::make_shared<PtyPrinter>(environment, QStringLiteral("COM8"));
+         return printer->slavePath();
+     },
+     false},
+    {"LptToACharacterDevice", "LPT1",
+     [](const TestEnvironment &, std::shared_ptr<PtyPrinter> &) { return QStringLiteral("/dev/null"); },
+     false},
+};
+
+class KqctlMapWarning : public ::testing::TestWithParam<MapRow> {};
+
+TEST_P(KqctlMapWarning, NamesAComEntryThatIsNotATerminal) {
+    const TestEnvironment environment;
+    std::shared_ptr<PtyPrinter> printer;
+    const QString device = GetParam().device(environment, printer);
+    const QString port = QString::fromLatin1(GetParam().port);
+    const KqctlRun map = runKqctl({QStringLiteral("map"), port, device});
+    EXPECT_EQ(map.exitCode, 0) << map.err.toStdString();
+    EXPECT_EQ(map.out, QStringLiteral("%1 -> %2\n").arg(port, device));
+    EXPECT_EQ(map.err, GetParam().warns
+                           ? QStringLiteral("kqctl: warning: %1 is not a terminal; %2 cannot open it "
+                                            "as a serial port\n")
+                                 .arg(device, port)
+                           : QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, KqctlMapWarning, ::testing::ValuesIn(mapRows),
+                         [](const ::testing::TestParamInfo<MapRow> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

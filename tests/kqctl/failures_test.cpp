@@ -13,6 +13,7 @@
 #include "support/testenvironment.h"
 
 #include <QElapsedTimer>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
@@ -39,6 +40,28 @@ class UnreadFifo {
     int reader = -1;
 };
 
+// A pseudo-terminal whose far end went away, as an unplugged serial adapter: its device is gone from
+// /dev/pts while a program still holds it (which keeps its number from being given to another).
+class VanishedPty {
+  public:
+    VanishedPty() {
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+            throw std::runtime_error("cannot make a pseudo-terminal");
+        path = QString::fromLocal8Bit(::ptsname(master));
+        slave = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ::close(master);
+        if (slave < 0)
+            throw std::runtime_error("cannot open the pseudo-terminal");
+    }
+    ~VanishedPty() { ::close(slave); }
+
+    QString path;
+
+  private:
+    int slave = -1;
+};
+
 // A failing target: what holds its device in its state while the test runs, and what kqctl must say.
 struct Failing {
     Target target;
@@ -60,14 +83,15 @@ const Row rows[] = {
      [](const TestEnvironment &environment) {
          environment.linkPort(QStringLiteral("COM5"), environment.path(QStringLiteral("unplugged")));
          return Failing{portTarget(QStringLiteral("COM5"), serial),
-                        QStringLiteral("cannot open: no such file or directory"),
+                        QStringLiteral("no such device — see kqctl ports"),
                         {}};
      }},
     {"ParallelFolderMissing", "\x1B@",
      [](const TestEnvironment &environment) {
-         return Failing{portTarget(environment.path(QStringLiteral("gone/lp0")), serial),
-                        QStringLiteral("cannot open: no such file or directory"),
-                        {}};
+         return Failing{
+             portTarget(QStringLiteral("file:") + environment.path(QStringLiteral("gone/lp0")), serial),
+             QStringLiteral("its folder does not exist — create it or give another path"),
+             {}};
      }},
     {"SerialPortInUse", "\x1B@",
      [](const TestEnvironment &environment) {
@@ -75,16 +99,20 @@ const Row rows[] = {
          auto holder = std::make_shared<TComPort>();
          holder->setPort(QStringLiteral("COM2"));
          holder->Open();
-         return Failing{portTarget(QStringLiteral("COM2"), serial),
-                        QStringLiteral("cannot open: device or resource busy"),
-                        std::make_shared<std::pair<std::shared_ptr<PtyPrinter>, std::shared_ptr<TComPort>>>(
-                            printer, holder)};
+         return Failing{
+             portTarget(QStringLiteral("COM2"), serial),
+             QStringLiteral("busy: another program has it open — close that program and try again"),
+             std::make_shared<std::pair<std::shared_ptr<PtyPrinter>, std::shared_ptr<TComPort>>>(printer,
+                                                                                                 holder)};
      }},
     {"NotASerialPort", "\x1B@",
      [](const TestEnvironment &environment) {
          auto file = std::make_shared<DevicePrinter>(environment, QStringLiteral("COM6"));
-         return Failing{portTarget(QStringLiteral("COM6"), serial),
-                        QStringLiteral("cannot open: inappropriate ioctl for device"), file};
+         return Failing{
+             portTarget(QStringLiteral("COM6"), serial),
+             QStringLiteral("not a serial port — point the COM name at a serial device (kqctl map), or "
+                            "use an LPT name for a printer device or file"),
+             file};
      }},
     {"NobodyReadsTheFifo", "\x1B@",
      [](const TestEnvironment &environment) {
@@ -92,16 +120,27 @@ const Row rows[] = {
          if (::mkfifo(fifo.toLocal8Bit().constData(), 0600) != 0)
              throw std::runtime_error("cannot create the FIFO");
          environment.linkPort(QStringLiteral("LPT2"), fifo);
-         return Failing{portTarget(QStringLiteral("LPT2"), serial),
-                        QStringLiteral("cannot open: no such device or address"),
-                        {}};
+         return Failing{
+             portTarget(QStringLiteral("LPT2"), serial),
+             QStringLiteral("no printer behind it: nothing reads the device — check that the printer "
+                            "is on and connected"),
+             {}};
+     }},
+    {"PtyWhoseFarEndWentAway", "\x1B@",
+     [](const TestEnvironment &environment) {
+         auto pty = std::make_shared<VanishedPty>();
+         environment.linkPort(QStringLiteral("COM7"), pty->path);
+         return Failing{portTarget(QStringLiteral("COM7"), serial),
+                        QStringLiteral("no such device — see kqctl ports"), pty};
      }},
     {"SerialLineHeldWithXoff", QByteArray(100000, 'D'),
      [](const TestEnvironment &environment) {
          auto printer = std::make_shared<PtyPrinter>(environment, QStringLiteral("COM3"));
          printer->holdOutput(); // the printer sent XOFF and never sends XON
-         return Failing{portTarget(QStringLiteral("COM3"), serial),
-                        QStringLiteral("device stopped taking data (write timed out)"), printer};
+         return Failing{
+             portTarget(QStringLiteral("COM3"), serial),
+             QStringLiteral("device stopped taking data (write timed out) — check paper, cover and cable"),
+             printer};
      },
      true},
     {"ParallelDeviceNeverRead", QByteArray(1 << 20, 'P'),
@@ -110,7 +149,8 @@ const Row rows[] = {
          auto fifo = std::make_shared<UnreadFifo>(path);
          environment.linkPort(QStringLiteral("LPT1"), path);
          return Failing{portTarget(QStringLiteral("LPT1"), serial),
-                        QStringLiteral("device stopped taking data for 0.3 s"), fifo};
+                        QStringLiteral("device stopped taking data for 0.3 s — check paper, cover and cable"),
+                        fifo};
      },
      true},
     {"ConnectionRefused", "\x1B@",
@@ -118,14 +158,17 @@ const Row rows[] = {
          auto printer = std::make_shared<NetPrinter>(NetPrinter::Mode::Refuse);
          QString error;
          return Failing{*hostTarget(QStringLiteral("127.0.0.1:%1").arg(printer->port()), &error),
-                        QStringLiteral("connection refused"), printer};
+                        QStringLiteral("connection refused — check the port (raw printing is 9100)"),
+                        printer};
      }},
     {"ConnectionReset", "\x1B@",
      [](const TestEnvironment &) {
          auto printer = std::make_shared<NetPrinter>(NetPrinter::Mode::ResetAtOnce);
          QString error;
-         return Failing{*hostTarget(QStringLiteral("127.0.0.1:%1").arg(printer->port()), &error),
-                        QStringLiteral("send failed: connection reset by peer"), printer};
+         return Failing{
+             *hostTarget(QStringLiteral("127.0.0.1:%1").arg(printer->port()), &error),
+             QStringLiteral("the printer closed the connection — check that it is on and try again"),
+             printer};
      }},
 };
 

@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <numeric>
@@ -106,6 +107,79 @@ TEST(KqctlTargets, HostAddressesTakePort9100UnlessGiven) {
         EXPECT_FALSE(hostTarget(QString::fromLatin1(bad), &error)) << bad;
         EXPECT_FALSE(error.isEmpty()) << bad;
     }
+    // Digits and dots are an address: a malformed one is refused as it stands, never looked up.
+    for (const char *malformed :
+         {"999.1.1.1", "10.1.2", "1.2.3.4.5", "256.0.0.1:9100", "1..2.3", "010.0.0.1"}) {
+        error.clear();
+        EXPECT_FALSE(hostTarget(QString::fromLatin1(malformed), &error)) << malformed;
+        EXPECT_TRUE(error.endsWith(
+            QStringLiteral(" is not a valid IPv4 address (four numbers 0 to 255, as 192.0.2.7)")))
+            << error.toStdString();
+    }
+}
+
+// The bound of a host name lookup, with a lookup standing in for the resolver (a test never resolves a
+// name): an answer within it is taken, a lookup that outlasts it fails at the bound.
+TEST(KqctlTargets, AHostLookupHasItsOwnBound) {
+    QString error;
+    const HostLookup answering = [](const QString &host, QString *) {
+        return host == QLatin1String("printer.shop") ? QStringLiteral("127.0.0.9") : QString();
+    };
+    EXPECT_EQ(boundedLookup(QStringLiteral("printer.shop"), answering, 1000, &error),
+              QStringLiteral("127.0.0.9"));
+
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    const HostLookup hanging = [gate](const QString &, QString *) {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        gate->opened.wait_for(lock, std::chrono::seconds(30), [&gate] { return gate->open; });
+        return QStringLiteral("127.0.0.9");
+    };
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(boundedLookup(QStringLiteral("slow.shop"), hanging, 300, &error), QString());
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(error,
+              QStringLiteral("no answer when looking up the host name within 0.3 s — check the name and "
+                             "the DNS server, or give the address"));
+    const std::lock_guard<std::mutex> lock(gate->mutex);
+    gate->open = true;
+    gate->opened.notify_all();
+}
+
+// A hosts file from a pipe (as /dev/fd/N of a process substitution) is read until its writer ends; a
+// FIFO nobody writes to ends at the bound.
+TEST(KqctlTargets, AHostsFileIsReadUntilTheEndOfItsData) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread writer([ends] {
+        const QByteArray lines = "# shop\n127.0.0.5\n\n127.0.0.6:9101 # door";
+        for (const char byte : lines) // a byte at a time: each read may find only part of a line
+            if (::write(ends[1], &byte, 1) != 1)
+                break;
+        ::close(ends[1]);
+    });
+    QString error;
+    const std::optional<QStringList> hosts = readHostsFile(QStringLiteral("/dev/fd/%1").arg(ends[0]), &error);
+    writer.join();
+    ::close(ends[0]);
+    ASSERT_TRUE(hosts) << error.toStdString();
+    EXPECT_EQ(*hosts, (QStringList{QStringLiteral("127.0.0.5"), QStringLiteral("127.0.0.6:9101")}));
+
+    const TestEnvironment environment;
+    const QString fifo = environment.path(QStringLiteral("hosts-without-writer"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(readHostsFile(fifo, &error, 300));
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(error, fifo + QStringLiteral(": no end of data within 0.3 s — is anything writing to it?"));
 }
 
 // Every work item holds its place until the test lets one go: while items remain, exactly as many hold

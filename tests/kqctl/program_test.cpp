@@ -53,9 +53,11 @@ TEST_F(KqctlProgram, AFleetWithOneRefusingPrinterReportsItAndExitsOne) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(first.waitForConnections(1), QList<QByteArray>{autoDisconnectCommand(3)});
     EXPECT_EQ(third.waitForConnections(1), QList<QByteArray>{autoDisconnectCommand(3)});
-    EXPECT_EQ(run.errLines(), (QStringList{loopback(refusing) + QStringLiteral(": connection refused"),
-                                           QStringLiteral("kqctl: 2 of 3 targets succeeded; failed: ") +
-                                               loopback(refusing)}));
+    EXPECT_EQ(
+        run.errLines(),
+        (QStringList{loopback(refusing) + QStringLiteral(": connection refused — check "
+                                                         "the port (raw printing is 9100)"),
+                     QStringLiteral("kqctl: 2 of 3 targets succeeded; failed: ") + loopback(refusing)}));
     EXPECT_TRUE(run.out.contains(loopback(first) + QStringLiteral(": 12 bytes sent")));
     EXPECT_TRUE(run.out.contains(loopback(third) + QStringLiteral(": 12 bytes sent")));
 }
@@ -155,7 +157,11 @@ TEST_F(KqctlProgram, JsonGivesOneObjectPerTarget) {
     const QJsonObject failed = byTarget.value(loopback(refusing));
     EXPECT_FALSE(failed.value(QStringLiteral("ok")).toBool());
     EXPECT_EQ(failed.value(QStringLiteral("bytes")).toInt(), 0);
-    EXPECT_EQ(failed.value(QStringLiteral("error")).toString(), QStringLiteral("connection refused"));
+    const QJsonObject error = failed.value(QStringLiteral("error")).toObject();
+    EXPECT_EQ(error.value(QStringLiteral("kind")).toString(), QStringLiteral("connect-failed"));
+    EXPECT_EQ(error.value(QStringLiteral("errno")).toInt(), ECONNREFUSED);
+    EXPECT_EQ(error.value(QStringLiteral("message")).toString(),
+              QStringLiteral("connection refused — check the port (raw printing is 9100)"));
 }
 
 TEST_F(KqctlProgram, OneTargetThatSucceedsPrintsOneLineAndNoSummary) {
@@ -169,8 +175,9 @@ TEST_F(KqctlProgram, OneTargetThatSucceedsPrintsOneLineAndNoSummary) {
 TEST_F(KqctlProgram, ADevicePathIsATargetAsItStands) {
     PtyPrinter serial(environment, QStringLiteral("COM2"));
     const QString file = environment.path(QStringLiteral("out.prn"));
-    const KqctlRun run = runKqctl({QStringLiteral("-p"), serial.slavePath(), QStringLiteral("-p"), file,
-                                   QStringLiteral("-b"), QStringLiteral("38400"), QStringLiteral("cut")});
+    const KqctlRun run = runKqctl({QStringLiteral("-p"), serial.slavePath(), QStringLiteral("-p"),
+                                   QStringLiteral("file:") + file, QStringLiteral("-b"),
+                                   QStringLiteral("38400"), QStringLiteral("cut")});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(serial.waitForBytes(4), QByteArray("\x1D\x56\x42\x18"));
     EXPECT_EQ(serial.speed(), 38400);
@@ -181,15 +188,16 @@ TEST_F(KqctlProgram, ADevicePathIsATargetAsItStands) {
 
 TEST_F(KqctlProgram, MissingDevicesAreNamedWithTheSystemsReason) {
     environment.linkPort(QStringLiteral("COM5"), environment.path(QStringLiteral("unplugged")));
-    const QString noFolder = environment.path(QStringLiteral("gone/lp0"));
+    const QString noFolder = QStringLiteral("file:") + environment.path(QStringLiteral("gone/lp0"));
     const KqctlRun run = runKqctl({QStringLiteral("-p"), QStringLiteral("COM5"), QStringLiteral("-p"),
                                    noFolder, QStringLiteral("drawer")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.errLines().contains(QStringLiteral("COM5 (%1): cannot open: no such file or directory")
+    EXPECT_TRUE(run.errLines().contains(QStringLiteral("COM5 (%1): no such device — see kqctl ports")
                                             .arg(environment.path(QStringLiteral("unplugged")))))
         << run.err.toStdString();
     EXPECT_TRUE(
-        run.errLines().contains(noFolder + QStringLiteral(": cannot open: no such file or directory")))
+        run.errLines().contains(noFolder + QStringLiteral(": its folder does not exist — create it or "
+                                                          "give another path")))
         << run.err.toStdString();
     EXPECT_TRUE(run.err.endsWith(QStringLiteral("kqctl: 0 of 2 targets succeeded; failed: COM5 (%1), %2\n")
                                      .arg(environment.path(QStringLiteral("unplugged")), noFolder)))
@@ -221,11 +229,11 @@ TEST_F(KqctlProgram, ADeviceWithoutPermissionNamesTheGroupThatMayOpenIt) {
     const group *owner = ::getgrgid(status.st_gid);
     const QString hint =
         owner != nullptr && status.st_gid != 0
-            ? QStringLiteral(" — add yourself to the group %1").arg(QString::fromLocal8Bit(owner->gr_name))
-            : QString();
+            ? QStringLiteral("add yourself to the group %1").arg(QString::fromLocal8Bit(owner->gr_name))
+            : QStringLiteral("ask for access to the device");
     const KqctlRun run = runKqctlThrough(launcher, {QStringLiteral("-p"), device, QStringLiteral("cut")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.errLines().value(0), device + QStringLiteral(": cannot open: permission denied") + hint)
+    EXPECT_EQ(run.errLines().value(0), device + QStringLiteral(": permission denied — ") + hint)
         << run.err.toStdString();
 }
 
@@ -237,7 +245,8 @@ TEST_F(KqctlProgram, APrinterThatResetsTheConnectionFailsTheSend) {
     ASSERT_FALSE(run.errLines().isEmpty());
     // However early the reset comes, the connection was made: it is the send that failed.
     EXPECT_EQ(run.errLines().first(),
-              loopback(resetting) + QStringLiteral(": send failed: connection reset by peer"))
+              loopback(resetting) +
+                  QStringLiteral(": the printer closed the connection — check that it is on and try again"))
         << run.err.toStdString();
 }
 
@@ -246,7 +255,9 @@ TEST_F(KqctlProgram, APrinterThatDoesNotAnswerIsGivenFiveSeconds) {
     const QString host = QStringLiteral("127.0.0.1:%1").arg(silent.port());
     const KqctlRun run = runKqctl({QStringLiteral("-H"), host, QStringLiteral("cut")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.errLines().value(0), host + QStringLiteral(": no connection within 5 s"));
+    EXPECT_EQ(
+        run.errLines().value(0),
+        host + QStringLiteral(": no connection within 5 s — check the address and that the printer is on"));
 }
 
 // A send to a device that takes its bytes slowly, with kqctl's stderr on a terminal.
@@ -320,7 +331,8 @@ TEST_F(KqctlProgram, AParallelDeviceThatStopsTakingDataIsGivenTenSeconds) {
         runKqctl({QStringLiteral("-p"), fifo, QStringLiteral("raw"), QStringLiteral("--file"), raw});
     ::close(reader);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.errLines().value(0), fifo + QStringLiteral(": device stopped taking data for 10 s"));
+    EXPECT_EQ(run.errLines().value(0),
+              fifo + QStringLiteral(": device stopped taking data for 10 s — check paper, cover and cable"));
     EXPECT_GE(waited.elapsed(), 10000);
 }
 
@@ -330,8 +342,8 @@ struct Refused {
     QString line;
 };
 
-// The window's refusals: one line on stderr, exit 1.
-TEST_F(KqctlProgram, RefusalsGiveTheWindowsMessage) {
+// The actions' refusals in English with their numbers: one line on stderr, exit 1.
+TEST_F(KqctlProgram, RefusalsSayWhyInEnglish) {
     const DevicePrinter parallel(environment, QStringLiteral("LPT1"));
     const QString big =
         writeFile(environment.path(QStringLiteral("big.bmp")),
@@ -340,27 +352,18 @@ TEST_F(KqctlProgram, RefusalsGiveTheWindowsMessage) {
     writeFile(environment.path(QStringLiteral("notes.bmp")),
               bitmapFile(paintedPicture(40, 20, [](int, int) { return qRgb(0, 0, 0); }), 24));
     const QString lpt1 = QStringLiteral("LPT1 (%1)").arg(parallel.path());
+    const QString tooLarge =
+        QStringLiteral("kqctl: the picture of 800 × 500 dots makes %1 bytes of logo data; "
+                       "the printer's logo memory takes less than 50000 — choose a smaller "
+                       "picture");
     const Refused cases[] = {
-        {"BackFeedOver100",
-         {QStringLiteral("-n"), QStringLiteral("black-mark"), QStringLiteral("start"),
-          QStringLiteral("backward"), QStringLiteral("100.5")},
-         QStringLiteral("kqctl: 最大退纸长度不能 超过 100 毫米！！")},
-        {"OffsetOutOfRange",
-         {QStringLiteral("-n"), QStringLiteral("black-mark"), QStringLiteral("cut"),
-          QStringLiteral("forward"), QStringLiteral("1e12")},
-         QStringLiteral("kqctl: Invalid floating point operation")},
-        {"ImpactTestOver16MiB",
-         {QStringLiteral("-n"), QStringLiteral("impact-test"), QStringLiteral("--last"),
-          QStringLiteral("10000")},
-         QStringLiteral("kqctl: The line range 0 to 10000 would make a test stream of more than 16 MiB. The "
-                        "largest accepted last line is %1.")
-             .arg(*largestImpactTestLastLine(0, false))},
         {"PictureTooLarge",
          {QStringLiteral("-n"), QStringLiteral("nv-logo"), QStringLiteral("download"), big},
-         QStringLiteral("kqctl: BMP图形太大，不能下载！请重新选择!")},
+         tooLarge.arg(conversionPlan(ConversionCommand::NvLogoDownload, QSize(800, 500)).geometry.dataSize)},
         {"ExportTooLarge",
          {QStringLiteral("export"), big, QStringLiteral("-o"), environment.path(QStringLiteral("x"))},
-         QStringLiteral("kqctl: BMP图形太大，不能下载！请重新选择!")},
+         tooLarge.arg(
+             conversionPlan(ConversionCommand::ConvertedDataText, QSize(800, 500)).geometry.dataSize)},
         {"NotAPicture",
          {QStringLiteral("-n"), QStringLiteral("cutter-test"), text},
          QStringLiteral("kqctl: %1: Unknown picture file extension (.txt)").arg(text)},
@@ -371,18 +374,8 @@ TEST_F(KqctlProgram, RefusalsGiveTheWindowsMessage) {
         {"SerialRateOverParallel",
          {QStringLiteral("-p"), QStringLiteral("LPT1"), QStringLiteral("serial-rate"),
           QStringLiteral("9600")},
-         lpt1 + QStringLiteral(": You must select Serial Port for KQ-A310 with serial port!!")},
-        {"StatusOverParallel",
-         {QStringLiteral("-p"), QStringLiteral("LPT1"), QStringLiteral("status")},
-         lpt1 + QStringLiteral(": You must select Serial Port!!")},
-        {"PrintTestOver16MiB",
-         {QStringLiteral("-n"), QStringLiteral("print-test"), QStringLiteral("--count"),
-          QStringLiteral("1000000")},
-         QStringLiteral("kqctl: ") + *printTestRefusal(1000000, 40)},
-        {"LeftTrimBeyondThePicture",
-         {QStringLiteral("-n"), QStringLiteral("bit-image"), QStringLiteral("define"),
-          text.chopped(4) + QStringLiteral(".bmp"), QStringLiteral("--trim"), QStringLiteral("100")},
-         QStringLiteral("kqctl: ") + *leftTrimRefusal(40, 100)},
+         lpt1 + QStringLiteral(": the printer's serial rate is set over a serial port or the network, not a "
+                               "parallel port — use a COM port or -H")},
         {"CutterTestNulCountOver16MiB",
          {QStringLiteral("-n"), QStringLiteral("cutter-test"), text.chopped(4) + QStringLiteral(".bmp"),
           QStringLiteral("--nul"), QStringLiteral("20000000")},
@@ -419,6 +412,9 @@ TEST_F(KqctlProgram, UsageErrorsExitTwo) {
         {"UnknownOption",
          {QStringLiteral("--colour"), QStringLiteral("cut")},
          QStringLiteral("kqctl: Unknown option 'colour'.")},
+        {"UnknownOptionWithAnEscape",
+         {QStringLiteral("--x\x1B[2J"), QStringLiteral("cut")},
+         QStringLiteral("kqctl: Unknown option 'x\\x1b[2J'.")},
         {"UnknownCommandOption",
          {QStringLiteral("-n"), QStringLiteral("cut"), QStringLiteral("--twice")},
          QStringLiteral("kqctl: cut: Unknown option 'twice'.")},
@@ -447,10 +443,10 @@ TEST_F(KqctlProgram, UsageErrorsExitTwo) {
          QStringLiteral("kqctl: print-test: width: '41' is not one of 40, 42, 36")},
         {"NotOneDigit",
          {QStringLiteral("-n"), QStringLiteral("param-t"), QStringLiteral("10")},
-         QStringLiteral("kqctl: param-t: '10' is not one hexadecimal digit")},
+         QStringLiteral("kqctl: param-t: '10' is not a hexadecimal digit (0 to 9, A to F)")},
         {"NotADigit",
          {QStringLiteral("-n"), QStringLiteral("param-t"), QStringLiteral("G")},
-         QStringLiteral("kqctl: param-t: '$G' is not a valid integer value")},
+         QStringLiteral("kqctl: param-t: 'G' is not a hexadecimal digit (0 to 9, A to F)")},
         {"AmountTooLong",
          {QStringLiteral("-n"), QStringLiteral("led"), QStringLiteral("amount"),
           QStringLiteral("1234567890")},
@@ -463,7 +459,7 @@ TEST_F(KqctlProgram, UsageErrorsExitTwo) {
          QStringLiteral("kqctl: export: export needs -o OUT")},
         {"StatusTimeout",
          {QStringLiteral("-n"), QStringLiteral("status"), QStringLiteral("--timeout=70000")},
-         QStringLiteral("kqctl: status: timeout: 70000 is not 0 to 60000 ms")},
+         QStringLiteral("kqctl: status: timeout 70000 ms is out of range; it must be 0 to 60000 ms")},
         {"NoTarget",
          {QStringLiteral("cut")},
          QStringLiteral("kqctl: no target: give -p PORT or -H HOST, or -n to see the bytes")},
@@ -481,11 +477,24 @@ TEST_F(KqctlProgram, UsageErrorsExitTwo) {
          QStringLiteral("kqctl: '127.0.0.1:99999' is not a host address (ADDR or ADDR:PORT)")},
         {"MissingHostsFile",
          {QStringLiteral("--hosts"), environment.path(QStringLiteral("none")), QStringLiteral("cut")},
-         QStringLiteral("kqctl: %1: cannot read: No such file or directory")
+         QStringLiteral("kqctl: %1: cannot read: no such file or directory")
              .arg(environment.path(QStringLiteral("none")))},
         {"BadMapName",
          {QStringLiteral("map"), QStringLiteral("COM0"), QStringLiteral("/dev/null")},
          QStringLiteral("kqctl: map: 'COM0' is not a port name (COM1 to COM8, LPT1, LPT2)")},
+        {"MapNameWithALineEnd",
+         {QStringLiteral("map"), QStringLiteral("COM4\n"), QStringLiteral("/dev/null")},
+         QStringLiteral("kqctl: map: 'COM4\\n' is not a port name (COM1 to COM8, LPT1, LPT2)")},
+        {"HelpOfNoCommand",
+         {QStringLiteral("help"), QStringLiteral("nosuch")},
+         QStringLiteral("kqctl: 'nosuch' is not a command")},
+        {"MalformedDottedAddress",
+         {QStringLiteral("-H"), QStringLiteral("999.1.1.1"), QStringLiteral("cut")},
+         QStringLiteral(
+             "kqctl: '999.1.1.1' is not a valid IPv4 address (four numbers 0 to 255, as 192.0.2.7)")},
+        {"ShortDottedAddress",
+         {QStringLiteral("-H"), QStringLiteral("10.1.2:9100"), QStringLiteral("cut")},
+         QStringLiteral("kqctl: '10.1.2' is not a valid IPv4 address (four numbers 0 to 255, as 192.0.2.7)")},
     };
     for (const Refused &usage : cases) {
         const KqctlRun run = runKqctl(usage.arguments);

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -91,7 +92,8 @@ class Browser {
         const bool connected =
             PrinterProcess::waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; });
         if (!connected)
-            ADD_FAILURE() << "DevTools at " << target.toStdString() << ": " << socket.errorString().toStdString();
+            ADD_FAILURE() << "DevTools at " << target.toStdString() << ": "
+                          << socket.errorString().toStdString();
         return connected;
     }
 
@@ -159,6 +161,64 @@ TEST(WebViewInABrowser, AReceiptPrintedAfterThePageOpenedAppearsWithoutAReload) 
     EXPECT_EQ(
         browser.evaluate("document.querySelector('#receipt-1 figcaption a').getAttribute('href')").toString(),
         "/receipts/1.png");
+}
+
+// One line to the control socket; its answer (bounded).
+QByteArray control(const QString &path, const QByteArray &line) {
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(5000))
+        return "(not connected: " + socket.errorString().toUtf8() + ")";
+    socket.write(line + '\n');
+    QByteArray answer;
+    PrinterProcess::waitUntil([&] {
+        answer += socket.readAll();
+        return answer.contains('\n');
+    });
+    return answer.trimmed();
+}
+
+TEST(WebViewInABrowser, TheFaultStatesLightUpAsTheyChange) {
+    if (!loopbackOnly())
+        GTEST_SKIP() << "runs only inside a network namespace with loopback alone (see its ctest entry), so "
+                        "the browser reaches nothing but this machine";
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty())
+        GTEST_SKIP() << "chromium is not installed (Debian: ./scripts/install-deps.sh test)";
+
+    QTemporaryDir folder;
+    const QString socket = QDir(folder.path()).filePath(QStringLiteral("control"));
+    PrinterProcess printer;
+    ASSERT_TRUE(printer.start({"--listen", "off", "--http", "127.0.0.1:0", "--control", socket}));
+    const quint16 port = webPort(printer);
+    ASSERT_NE(port, 0);
+    Browser browser(chromium);
+    ASSERT_TRUE(browser.open(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
+    ASSERT_TRUE(browser.waitFor("document.body && document.body.dataset.live === 'yes'", browserStartMs));
+    ASSERT_EQ(browser.evaluate("window.kqMark = 'still the same page'").toString(), "still the same page");
+
+    const QString lit = QStringLiteral("[...document.querySelectorAll('#faults li.on')].map(item => item.id)"
+                                       ".join(' ')");
+    EXPECT_EQ(browser.evaluate(lit).toString(), "");
+    const struct {
+        const char *line;
+        const char *lit;
+    } steps[] = {
+        {"near end on", "fault-paper_near_end"},
+        {"paper out", "fault-paper_near_end fault-paper_out"},
+        {"cover open", "fault-paper_near_end fault-paper_out fault-cover_open"},
+        {"drawer open", "fault-paper_near_end fault-paper_out fault-cover_open fault-drawer_open"},
+        {"paper ok", "fault-paper_near_end fault-cover_open fault-drawer_open"},
+        {"near end off", "fault-cover_open fault-drawer_open"},
+        {"cover closed", "fault-drawer_open"},
+        {"drawer closed", ""},
+    };
+    for (const auto &step : steps) {
+        EXPECT_TRUE(control(socket, step.line).startsWith("ok: ")) << step.line;
+        EXPECT_TRUE(browser.waitFor(QStringLiteral("%1 === '%2'").arg(lit, QLatin1String(step.lit))))
+            << step.line << ": " << browser.evaluate(lit).toString().toStdString();
+    }
+    EXPECT_EQ(browser.evaluate("window.kqMark").toString(), "still the same page");
 }
 
 } // namespace

@@ -184,4 +184,77 @@ const KeepRow keepRows[] = {
 INSTANTIATE_TEST_SUITE_P(Output, Keeping, ::testing::ValuesIn(keepRows),
                          rowName<::testing::TestParamInfo<KeepRow>>);
 
+// A folder a former run left, and what the next receipt is numbered.
+struct NumberRow {
+    const char *name;
+    QStringList files;
+    QStringList links; // to receipt-001.png's contents
+    QStringList folders;
+    const char *next;
+};
+
+class Numbering : public Output, public ::testing::WithParamInterface<NumberRow> {};
+
+TEST_P(Numbering, GoesOnAfterTheHighestReceiptOfTheFolder) {
+    const NumberRow &row = GetParam();
+    for (const QString &name : row.files)
+        QFile(outPath(name)).open(QIODevice::WriteOnly);
+    const QString elsewhere = QDir(outside.path()).filePath(QStringLiteral("receipt-001.png"));
+    QFile(elsewhere).open(QIODevice::WriteOnly);
+    for (const QString &name : row.links)
+        ASSERT_TRUE(QFile::link(elsewhere, outPath(name)));
+    for (const QString &name : row.folders)
+        ASSERT_TRUE(QDir(out.path()).mkdir(name));
+    const QStringList before = entries(out.path());
+
+    DecoderHarness printer(QStringLiteral("NET"), out.path());
+    printer.job(receiptJob);
+    const QString next = QLatin1String(row.next);
+    EXPECT_EQ(printer.texts().filter("full cut").value(0), "NET   1D 56 00  full cut (" + next + ")");
+    EXPECT_FALSE(QImage(outPath(next)).isNull());
+    QStringList expected = before;
+    expected << next;
+    expected.sort();
+    EXPECT_EQ(entries(out.path()), expected);
+}
+
+const NumberRow numberRows[] = {
+    {"an empty folder", {}, {}, {}, "receipt-001.png"},
+    {"receipts of a former run",
+     {"receipt-001.png", "receipt-002.png", "receipt-007.png", "state.json"},
+     {},
+     {},
+     "receipt-008.png"},
+    {"past three digits", {"receipt-999.png", "receipt-1000.png"}, {}, {}, "receipt-1001.png"},
+    {"names it never writes",
+     {"receipt-004.png", "receipt-0050.png", "receipt-60.png", "receipt-070.png.bak", "receipt-x.png",
+      "receipt-.png", "receipt-1234567890.png", ".receipt-080.png.Ab12Cd", "Receipt-090.png",
+      "nv-logo-1.png"},
+     {},
+     {},
+     "receipt-005.png"},
+    {"links and folders", {"receipt-002.png"}, {"receipt-500.png"}, {"receipt-600.png"}, "receipt-003.png"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Output, Numbering, ::testing::ValuesIn(numberRows),
+                         rowName<::testing::TestParamInfo<NumberRow>>);
+
+TEST_F(Output, TheLimitsDropThisRunsOldestAndLeaveAFormerRunsReceipts) {
+    {
+        DecoderHarness former(QStringLiteral("NET"), out.path());
+        former.job(receiptJob.repeated(3));
+    }
+    QStringList formerFiles{"receipt-001.png", "receipt-002.png", "receipt-003.png"};
+    ASSERT_EQ(entries(out.path()), formerFiles);
+
+    DecoderHarness printer(QStringLiteral("NET"), out.path());
+    printer.machine.outputFolder().setLimits(OutputFolder::Limits{2, qint64(256) << 20});
+    printer.job(receiptJob.repeated(3));
+    EXPECT_EQ(entries(out.path()), formerFiles + QStringList({"receipt-005.png", "receipt-006.png"}));
+    EXPECT_EQ(printer.texts().filter("OUT   "),
+              QStringList{"OUT   receipt-004.png removed: the folder keeps at most 2 receipts and 256 MiB"});
+    EXPECT_EQ(printer.machine.firstReceipt(), 4);
+    EXPECT_EQ(printer.machine.receiptsCut(), 3);
+}
+
 } // namespace

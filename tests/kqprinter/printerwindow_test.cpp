@@ -115,10 +115,14 @@ TEST(PrinterWindow, TheFaultBoxesSetTheFaultStates) {
 
     QFile state(QDir(out.path()).filePath("state.json"));
     ASSERT_TRUE(state.open(QIODevice::ReadOnly));
-    EXPECT_EQ(
-        QJsonDocument::fromJson(state.readAll()).object().value("faults").toObject(),
-        (QJsonObject{
-            {"paper_near_end", true}, {"paper_out", true}, {"cover_open", true}, {"drawer_open", false}}));
+    EXPECT_EQ(QJsonDocument::fromJson(state.readAll()).object().value("faults").toObject(),
+              (QJsonObject{{"paper_near_end", true},
+                           {"paper_out", true},
+                           {"cover_open", true},
+                           {"drawer_open", false},
+                           {"cutter_error", false},
+                           {"unrecoverable_error", false},
+                           {"auto_recoverable_error", false}}));
 
     EXPECT_FALSE(drawerOpen->isChecked());
     decoder->feed(QByteArray::fromHex("1014010001"));

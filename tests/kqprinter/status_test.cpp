@@ -34,6 +34,9 @@ constexpr FaultStates nearEnd{true, false, false, false};
 constexpr FaultStates paperOut{false, true, false, false};
 constexpr FaultStates coverOpen{false, false, true, false};
 constexpr FaultStates drawerOpen{false, false, false, true};
+constexpr FaultStates cutterError{false, false, false, false, true};
+constexpr FaultStates unrecoverable{false, false, false, false, false, true};
+constexpr FaultStates allErrors{false, false, false, false, true, true, true};
 constexpr StatusAnswer online = StatusAnswer::Online, offline = StatusAnswer::Offline,
                        none = StatusAnswer::None;
 
@@ -76,6 +79,16 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerRow{"DLE ENQ 1 answers nothing", online, clear, "100501", "",
                   "DLE ENQ 1: recover from an error"},
         AnswerRow{"DLE ENQ 2 answers nothing", online, clear, "100502", "", "clearing the buffers"},
+        AnswerRow{"DLE EOT 3 cutter error", online, cutterError, "100403", "1A", "error cause: cutter error"},
+        AnswerRow{"DLE EOT 3 every error", online, allErrors, "100403", "7A",
+                  "cutter error, unrecoverable error, auto-recoverable error"},
+        AnswerRow{"DLE EOT 2 an error", online, unrecoverable, "100402", "52", "off-line cause: error"},
+        AnswerRow{"DLE EOT 1 an error takes it off line", online, cutterError, "100401", "1A", "off line"},
+        AnswerRow{"GS a errors", online, unrecoverable, "1D6104", "18200000", "unrecoverable error"},
+        AnswerRow{"DLE ENQ 1 recovers from a cutter error", online, cutterError, "100501", "",
+                  "recovered from the cutter error"},
+        AnswerRow{"DLE ENQ 2 leaves an unrecoverable error", online, unrecoverable, "100502", "",
+                  "no error it recovers from"},
         AnswerRow{"DLE DC4 1 pulses the drawer", online, clear, "1014010108", "",
                   "real-time drawer pulse: pin 5, 800 ms; drawer open"},
         AnswerRow{"DLE DC4 1 with t out of range", online, clear, "1014010009", "", "bad parameters m=0 t=9"},

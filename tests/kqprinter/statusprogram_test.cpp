@@ -124,11 +124,26 @@ const FaultRow faultRows[] = {
      "18000F00 38000F00 3C000F00",
      "1E36127E0F01"},
     {"paper back in", {"paper out", "paper ok"}, "18000F00 10000000", "121212120000"},
+    {"cutter error", {"cutter error on"}, "18080000", "1A521A120000"},
+    {"unrecoverable error", {"unrecoverable error on"}, "18200000", "1A5232120000"},
+    {"auto-recoverable error", {"auto-recoverable error on"}, "18400000", "1A5252120000"},
+    {"error passed",
+     {"auto-recoverable error on", "auto-recoverable error off"},
+     "18400000 10000000",
+     "121212120000"},
 };
 
 enum class Transport { Serial, Tcp };
 
 class StatusOverLinks : public ::testing::TestWithParam<std::tuple<FaultRow, Transport>> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+    QString control() const { return QDir(folder.path()).filePath(QStringLiteral("control")); }
+    TestEnvironment environment;
+    QTemporaryDir folder;
+};
+
+class Recovery : public ::testing::TestWithParam<Transport> {
   protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
     QString control() const { return QDir(folder.path()).filePath(QStringLiteral("control")); }
@@ -187,6 +202,45 @@ INSTANTIATE_TEST_SUITE_P(Faults, StatusOverLinks,
                              return name + (std::get<1>(info.param) == Transport::Serial ? "_pty" : "_tcp");
                          });
 
+// DLE ENQ recovers from a cutter error, not from an unrecoverable one; automatic status says so at once.
+TEST_P(Recovery, DleEnqClearsACutterErrorOnly) {
+    PrinterProcess printer;
+    ASSERT_TRUE(printer.start({"--com", "7", "--listen", "127.0.0.1:0", "--control", control()}));
+    ASSERT_TRUE(printer.waitForLineContaining("control socket at"));
+    std::unique_ptr<Stream> link = GetParam() == Transport::Serial
+                                       ? Stream::terminal(devicePath(printer, "COM7"))
+                                       : Stream::tcp(printer.port());
+    ASSERT_TRUE(link);
+    std::unique_ptr<Stream> controller = Stream::local(control());
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(link->write(QByteArray::fromHex("1D610F")));
+    EXPECT_EQ(link->read(4), QByteArray::fromHex("10000000"));
+
+    for (const char *line : {"cutter error on\n", "unrecoverable error on\n"}) {
+        ASSERT_TRUE(controller->write(line));
+        EXPECT_TRUE(controller->line().startsWith("ok: ")) << line;
+    }
+    EXPECT_EQ(link->read(8), QByteArray::fromHex("18080000 18280000"));
+    // The cutter error goes; the unrecoverable one stays, and so does the printer off line.
+    ASSERT_TRUE(link->write(QByteArray::fromHex("100501")));
+    EXPECT_EQ(link->read(4), QByteArray::fromHex("18200000"));
+    EXPECT_TRUE(printer.waitForLineContaining("recovered from the cutter error"));
+    ASSERT_TRUE(link->write(QByteArray::fromHex("100502 100403 100401")));
+    EXPECT_EQ(link->read(2), QByteArray::fromHex("321A"));
+    EXPECT_TRUE(
+        printer.waitForLineContaining("DLE ENQ 2: recover from an error, clearing the buffers (no error "
+                                      "it recovers from; nothing answered)"));
+    ASSERT_TRUE(controller->write("unrecoverable error off\n"));
+    EXPECT_TRUE(controller->line().startsWith("ok: status online; faults: none"));
+    EXPECT_EQ(link->read(4), QByteArray::fromHex("10000000"));
+    EXPECT_EQ(link->read(1, 100), QByteArray());
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, Recovery, ::testing::Values(Transport::Serial, Transport::Tcp),
+                         [](const ::testing::TestParamInfo<Transport> &info) {
+                             return std::string(info.param == Transport::Serial ? "pty" : "tcp");
+                         });
+
 class ControlSocket : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
@@ -233,7 +287,10 @@ TEST_F(ControlSocket, SetsTheStatesRefusesBadLinesAndEndsOverlongOnes) {
         return faults() == QJsonObject{{"paper_near_end", true},
                                        {"paper_out", false},
                                        {"cover_open", false},
-                                       {"drawer_open", true}};
+                                       {"drawer_open", true},
+                                       {"cutter_error", false},
+                                       {"unrecoverable_error", false},
+                                       {"auto_recoverable_error", false}};
     }));
 
     // A line past the bound, even without its end, is refused and the connection closed.

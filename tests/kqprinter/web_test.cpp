@@ -8,9 +8,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
@@ -127,6 +129,53 @@ TEST(WebView, TheEventStreamStartsWithEverythingAndBringsEachReceiptAsItIsCut) {
     EXPECT_TRUE(streamUntil(events, "\"number\":2}\n\n", &stream)) << stream.toStdString();
     EXPECT_TRUE(streamUntil(events, "text: \\\"While the page is open\\\"", &stream)) << stream.toStdString();
     EXPECT_TRUE(streamUntil(events, "event: state\n", &stream)) << stream.toStdString();
+}
+
+// The faults of the first event of that kind in the stream, once it arrived whole (bounded).
+QJsonObject eventFaults(QTcpSocket &socket, const QByteArray &event, QByteArray *stream) {
+    const QByteArray head = "event: " + event + "\ndata: ";
+    if (!streamUntil(socket, head, stream))
+        return {};
+    const qsizetype data = stream->indexOf(head) + head.size();
+    if (!PrinterProcess::waitUntil([&] {
+            socket.waitForReadyRead(10);
+            *stream += socket.readAll();
+            return stream->indexOf("\n\n", data) >= 0;
+        }))
+        return {};
+    const QJsonObject object =
+        QJsonDocument::fromJson(stream->mid(data, stream->indexOf('\n', data) - data)).object();
+    return object.value("state").toObject().value("faults").toObject();
+}
+
+// A fault set through the control socket reaches an open page at once, in the state it shows.
+TEST(WebView, TheEventStreamBringsEachFaultStateAsItChanges) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("control"));
+    PrinterProcess printer;
+    ASSERT_TRUE(printer.start({"--listen", "off", "--http", "127.0.0.1:0", "--control", path}));
+    const quint16 port = webPort(printer);
+    ASSERT_TRUE(get(port, "/").body.contains("<li id=\"fault-paper_out\">paper out</li>"));
+    QTcpSocket events;
+    events.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(events.waitForConnected(5000));
+    events.write("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray stream;
+    QJsonObject faults = eventFaults(events, "snapshot", &stream);
+    EXPECT_EQ(faults.value("paper_out"), QJsonValue(false)) << stream.toStdString();
+    EXPECT_EQ(faults.value("cover_open"), QJsonValue(false)) << stream.toStdString();
+
+    QLocalSocket control;
+    control.connectToServer(path);
+    ASSERT_TRUE(control.waitForConnected(5000));
+    for (const auto &[line, key] :
+         {std::pair{"paper out", "paper_out"}, std::pair{"cover open", "cover_open"}}) {
+        stream.clear();
+        control.write(QByteArray(line) + '\n');
+        faults = eventFaults(events, "state", &stream);
+        EXPECT_EQ(faults.value(key), QJsonValue(true)) << line << ": " << stream.toStdString();
+    }
+    EXPECT_EQ(faults.value("paper_out"), QJsonValue(true)) << "still out with the cover open";
 }
 
 TEST(WebView, KeepsTheNewestReceiptsWithinTheLimitInMemory) {

@@ -3,6 +3,7 @@
 #include "support/gtestqt.h"
 #include "support/testenvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -55,6 +56,27 @@ TEST_F(DeviceMapTest, NamesResolveThroughTheirEntryOrToTheirDefaultDevice) {
     ASSERT_EQ(listed.size(), 10);
     EXPECT_EQ(listed.first().port.text(), QStringLiteral("COM1"));
     EXPECT_EQ(listed.last().port.text(), QStringLiteral("LPT2"));
+}
+
+TEST_F(DeviceMapTest, ALinkIsReplacedOnlyWhileItLeadsWhereItsMakerLeftIt) {
+    const QString stale = environment.path(QStringLiteral("stale"));
+    const QString fresh = environment.path(QStringLiteral("fresh"));
+    QFile(stale).open(QIODevice::WriteOnly);
+    ASSERT_FALSE(map.map(com3, stale, DeviceMap::Replace::Never));
+    EXPECT_FALSE(map.replaceLink(com3, stale, fresh));
+    EXPECT_EQ(map.entry(com3).target, fresh);
+    // Someone else's link, and a file, stay as they are.
+    const std::optional<LinkError> moved =
+        map.replaceLink(com3, stale, environment.path(QStringLiteral("x")));
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->kind, LinkErrorKind::InUse);
+    EXPECT_EQ(map.entry(com3).target, fresh);
+    ASSERT_FALSE(map.unmap(com3));
+    QFile(map.entryPath(com3)).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(map.replaceLink(com3, map.entryPath(com3), fresh));
+    EXPECT_FALSE(QFileInfo(map.entryPath(com3)).isSymLink());
+    EXPECT_EQ(QDir(map.folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"com3"});
 }
 
 TEST_F(DeviceMapTest, AnExistingEntryIsReplacedOnlyAsAsked) {

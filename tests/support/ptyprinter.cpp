@@ -34,7 +34,14 @@ PtyPrinter::~PtyPrinter() {
     stopCollecting();
     releaseOutput();
     ::close(slaveHold);
+    if (master >= 0)
+        ::close(master);
+}
+
+void PtyPrinter::hangUp() {
+    stopCollecting();
     ::close(master);
+    master = -1;
 }
 
 void PtyPrinter::answerRequests() {

@@ -27,6 +27,9 @@ class PtyPrinter : public ByteCollector {
     // Stops and restarts the flow towards the printer, as its XOFF and XON would.
     void holdOutput() const;
     void releaseOutput() const;
+    // The printer goes away: the master closes, so the line hangs up under the program, as when a USB
+    // serial adapter is unplugged. Bytes the program had not yet handed over stay undelivered.
+    void hangUp();
     // The line settings the program left on the port.
     unsigned inputFlags() const;
     int speed() const; // in baud; -1 for a rate not listed

@@ -4,13 +4,17 @@
 #include "core/messages.h"
 #include "support/gtestqt.h"
 #include "support/messagerecorder.h"
+#include "widgets/layout.h"
 #include "widgets/messageboxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -23,6 +27,9 @@ struct Box {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     Qt::WindowModality modality = Qt::NonModal;
+    QWidget *parent = nullptr;
+    QWindow *transientParent = nullptr;
+    Qt::WindowFlags flags;
 };
 
 // Shows a message through the service and reads the box it opens, then presses its OK.
@@ -34,8 +41,14 @@ std::optional<Box> boxOf(const std::function<void()> &show) {
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (box) {
-            seen = Box{box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                       box->windowModality()};
+            seen = Box{box->windowTitle(),
+                       box->text(),
+                       box->icon(),
+                       box->standardButtons(),
+                       box->windowModality(),
+                       box->parentWidget(),
+                       box->windowHandle() ? box->windowHandle()->transientParent() : nullptr,
+                       box->windowFlags()};
             box->button(QMessageBox::Ok)->click();
         } else if (waited.elapsed() > 10000) {
             for (QWidget *window : QApplication::topLevelWidgets())
@@ -84,6 +97,43 @@ TEST(MessageService, ARecorderTakesThePlaceOfTheBoxesWhileItLives) {
     const auto shown = boxOf([] { showMessage(QStringLiteral("Shown")); });
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->text, QStringLiteral("Shown"));
+}
+
+// A window whose button's handler raises a message, as the program's windows do.
+class Raiser : public QWidget {
+  public:
+    explicit Raiser(const QString &title) : QWidget(nullptr, Qt::Window), button(new QPushButton(this)) {
+        setWindowTitle(title);
+        onClick(button, this, &Raiser::say);
+        show();
+    }
+    void say() { showMessage(windowTitle()); }
+    QPushButton *const button;
+};
+
+// Under a compositor a box is a dialog of the window whose handler raised it, without minimise and maximise
+// boxes, even when another window is the active one.
+TEST(MessageService, BoxesAreDialogsOfTheWindowThatRaisedThem) {
+    installMessageBoxes();
+    Raiser first(QStringLiteral("first")), second(QStringLiteral("second"));
+    first.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&first));
+    for (Raiser *raiser : {&second, &first}) {
+        const auto box = boxOf([raiser] { raiser->button->click(); });
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text, raiser->windowTitle());
+        EXPECT_EQ(box->parent, raiser);
+        EXPECT_EQ(box->transientParent, raiser->windowHandle());
+        EXPECT_EQ(box->flags & Qt::WindowType_Mask, Qt::Dialog);
+        EXPECT_FALSE(box->flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    }
+    // A message outside a button's handler belongs to the active window.
+    first.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&first));
+    const auto fromTimer = boxOf([] { showMessage(QStringLiteral("tick")); });
+    ASSERT_TRUE(fromTimer);
+    EXPECT_EQ(fromTimer->parent, &first);
+    EXPECT_EQ(fromTimer->transientParent, first.windowHandle());
 }
 
 } // namespace

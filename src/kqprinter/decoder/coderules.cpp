@@ -232,10 +232,13 @@ QImage stacked(const QList<QImage> &pictures) {
     int y = 0;
     for (const QImage &picture : pictures) {
         const int x = (width - picture.width()) / 2;
-        for (int row = 0; row < picture.height(); ++row, ++y)
+        for (int row = 0; row < picture.height(); ++row, ++y) {
+            const uchar *in = picture.constScanLine(row);
+            uchar *out = all.scanLine(y);
             for (int column = 0; column < picture.width(); ++column)
-                if (picture.pixelIndex(column, row))
-                    all.setPixel(x + column, y, 1);
+                if (in[column >> 3] & (0x80 >> (column & 7)))
+                    out[(x + column) >> 3] |= uchar(0x80 >> ((x + column) & 7));
+        }
     }
     return all;
 }

@@ -24,6 +24,11 @@ QString notWritten(const QString &file, const QString &error) {
 
 } // namespace
 
+void Machine::setFolder(const QString &path) {
+    output.setPath(path);
+    numberedAfter = output.highestReceipt();
+}
+
 QString Machine::storePicture(const QString &name, const QImage &dots) {
     const QString file = name + QStringLiteral(".png");
     if (output.isEmpty())
@@ -43,9 +48,10 @@ QString Machine::cut() {
     const QImage receipt = paperTarget->cut(state.mode);
     ++receipts;
     state.dirty = true;
+    const int number = numberedAfter + receipts;
     if (onReceipt)
-        onReceipt(receipts, receipt);
-    const QString file = QStringLiteral("receipt-%1.png").arg(receipts, 3, 10, QLatin1Char('0'));
+        onReceipt(number, receipt);
+    const QString file = OutputFolder::receiptName(number);
     if (output.isEmpty())
         return file;
     QByteArray png;

@@ -22,9 +22,18 @@ struct FaultStates {
     bool paperOut = false;
     bool coverOpen = false;
     bool drawerOpen = false;
+    // Mechanism errors, which take the printer off line too: a cutter error lasts until DLE ENQ recovers
+    // from it, an unrecoverable one until it is cleared by hand, an auto-recoverable one (a print head too
+    // hot) until it passes.
+    bool cutterError = false;
+    bool unrecoverableError = false;
+    bool autoRecoverableError = false;
+    bool anyError() const { return cutterError || unrecoverableError || autoRecoverableError; }
     bool operator==(const FaultStates &other) const {
         return nearEnd == other.nearEnd && paperOut == other.paperOut && coverOpen == other.coverOpen &&
-               drawerOpen == other.drawerOpen;
+               drawerOpen == other.drawerOpen && cutterError == other.cutterError &&
+               unrecoverableError == other.unrecoverableError &&
+               autoRecoverableError == other.autoRecoverableError;
     }
     bool operator!=(const FaultStates &other) const { return !(*this == other); }
 };
@@ -40,8 +49,9 @@ class Machine {
     // Lines for the log besides the command's own (files written or not); the decoder takes them.
     QStringList notes;
 
-    // Where pictures and receipts are written; empty: nowhere.
-    void setFolder(const QString &path) { output.setPath(path); }
+    // Where pictures and receipts are written; empty: nowhere. Receipts are numbered on after the highest
+    // one the folder already holds, so a former run's stay as they are.
+    void setFolder(const QString &path);
     QString folderPath() const { return output.folderPath(); }
     OutputFolder &outputFolder() { return output; }
     // Renders onto this paper; none: nothing is rendered (decoding alone).
@@ -54,7 +64,9 @@ class Machine {
     // The paper is cut: the receipt so far goes to receipt-NNN.png; returns its file name, or why it was
     // not written (empty when nothing was printed or nothing is rendered).
     QString cut();
+    // Receipts cut since the start, and the number the first of them has (or will have).
     int receiptsCut() const { return receipts; }
+    int firstReceipt() const { return numberedAfter + 1; }
     // Told of every receipt as it is cut, with its number, whether or not a folder keeps it.
     std::function<void(int number, const QImage &receipt)> onReceipt;
 
@@ -62,6 +74,7 @@ class Machine {
     OutputFolder output;
     Paper *paperTarget = nullptr;
     int receipts = 0;
+    int numberedAfter = 0;
 
   public:
     FaultStates faults;

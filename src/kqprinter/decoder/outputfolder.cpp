@@ -1,6 +1,9 @@
 #include "outputfolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -54,18 +57,33 @@ bool OutputFolder::write(const QString &name, const QByteArray &bytes, QString *
     return true;
 }
 
+QString OutputFolder::receiptName(int number) {
+    return QStringLiteral("receipt-%1.png").arg(number, 3, 10, QLatin1Char('0'));
+}
+
+int OutputFolder::highestReceipt() const {
+    if (path.isEmpty())
+        return 0;
+    // Nine digits at most, so that numbering on from the highest cannot overflow.
+    static const QRegularExpression pattern(QStringLiteral("\\Areceipt-([0-9]{3,9})\\.png\\z"));
+    int highest = 0;
+    const QFileInfoList files =
+        QDir(path).entryInfoList({QStringLiteral("receipt-*.png")}, QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo &file : files) {
+        const QRegularExpressionMatch match = pattern.match(file.fileName());
+        if (!match.hasMatch())
+            continue;
+        const int number = match.captured(1).toInt();
+        if (receiptName(number) == file.fileName())
+            highest = std::max(highest, number);
+    }
+    return highest;
+}
+
 bool OutputFolder::writeReceipt(const QString &name, const QByteArray &bytes, QString *error,
                                 QStringList *notes) {
     if (!write(name, bytes, error))
         return false;
-    // A name written again (numbering from a former run's folder) is counted once, as the newest.
-    for (qsizetype i = 0; i < receipts.size(); ++i) {
-        if (receipts[i].name == name) {
-            receiptBytes -= receipts[i].size;
-            receipts.removeAt(i);
-            break;
-        }
-    }
     receipts.append(Receipt{name, bytes.size()});
     receiptBytes += bytes.size();
     while (receipts.size() > 1 && (receipts.size() > kept.receipts || receiptBytes > kept.bytes)) {

@@ -23,8 +23,13 @@ class OutputFolder {
 
     // Replaces name with bytes; false with the reason in *error, the old file (if any) left as it was.
     bool write(const QString &name, const QByteArray &bytes, QString *error) const;
-    // Writes a receipt, then removes the oldest receipts past the limits; the log's lines about them go
-    // to *notes.
+    // receipt-001.png, receipt-1000.png.
+    static QString receiptName(int number);
+    // The highest number of the receipt-NNN.png files in the folder (0: none). Only names this printer
+    // writes count, and only regular files: a link, a folder or receipt-07.png is not one of its receipts.
+    int highestReceipt() const;
+    // Writes a receipt, then removes the oldest receipts written since the start past the limits (those of
+    // former runs stay); the log's lines about them go to *notes.
     bool writeReceipt(const QString &name, const QByteArray &bytes, QString *error, QStringList *notes);
 
   private:

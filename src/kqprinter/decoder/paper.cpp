@@ -73,9 +73,9 @@ QImage scaledDots(const QImage &picture, int scaleX, int scaleY, int maxWidth, i
 }
 
 // Prints the dots onto the strip with their top-left corner at x, y (x, y >= 0); what falls outside is
-// dropped.
+// dropped, but for the bits past the strip's width in its last byte, which nothing reads.
 void drawDots(QImage &strip, const QImage &dots, int x, int y) {
-    const int stripBytes = strip.width() / 8;
+    const int stripBytes = (strip.width() + 7) / 8;
     const int bytes = (dots.width() + 7) / 8;
     for (int row = 0; row < dots.height() && y + row < strip.height(); ++row) {
         const uchar *in = dots.constScanLine(row);
@@ -122,8 +122,10 @@ QImage Paper::glyph(QChar character, const PrintMode &mode) {
     }
     if (mode.rotated)
         picture = picture.transformed(QTransform().rotate(90));
-    glyphs.insert(key, picture);
-    return picture;
+    // Kept as dots: a line is put together bit by bit, without a conversion per line.
+    const QImage dots = toDots(picture);
+    glyphs.insert(key, dots);
+    return dots;
 }
 
 int Paper::characterWidth(const PrintMode &mode) {
@@ -154,22 +156,19 @@ void Paper::addText(const QString &text, const PrintMode &mode) {
     }
     if (textWidth == 0)
         return;
-    QImage picture(textWidth, height, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    {
-        QPainter painter(&picture);
-        int x = 0;
-        for (const QImage &image : std::as_const(pictures)) {
-            painter.drawImage(x, height - image.height(), image);
-            x += image.width() + mode.rightSpacing;
-        }
-        // Turned characters take no underline.
-        if (mode.underline && !mode.rotated)
-            painter.fillRect(0, height - mode.underline, textWidth, mode.underline, Qt::black);
+    QImage picture = blankStrip(textWidth, height);
+    int x = 0;
+    for (const QImage &image : std::as_const(pictures)) {
+        drawDots(picture, image, x, height - image.height());
+        x += image.width() + mode.rightSpacing;
     }
+    // Turned characters take no underline.
+    if (mode.underline && !mode.rotated)
+        for (int y = qMax(0, height - mode.underline); y < height; ++y)
+            std::memset(picture.scanLine(y), 0xFF, size_t(picture.bytesPerLine()));
     if (mode.reverse)
         picture.invertPixels();
-    addLineImage(toDots(picture), scaleX, scaleY);
+    addLineImage(picture, scaleX, scaleY);
 }
 
 bool Paper::moveTo(int x, const PrintMode &mode) {
@@ -183,20 +182,24 @@ QImage Paper::textDots(const QString &text, bool smallFont) {
     PrintMode mode;
     mode.font = smallFont ? 1 : 0;
     const Cell cell = cellOf(mode);
-    QImage picture(across, cell.height, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    int x = 0;
-    {
-        QPainter painter(&picture);
-        for (const QChar character : text) {
-            const QImage image = glyph(character, mode);
-            if (x + image.width() > across)
-                break;
-            painter.drawImage(x, 0, image);
-            x += image.width();
-        }
+    QList<QImage> pictures;
+    int width = 0;
+    for (const QChar character : text) {
+        const QImage image = glyph(character, mode);
+        if (width + image.width() > across)
+            break;
+        pictures << image;
+        width += image.width();
     }
-    return x ? toDots(picture.copy(0, 0, x, cell.height)) : QImage();
+    if (width == 0)
+        return QImage();
+    QImage picture = blankStrip(width, cell.height);
+    int x = 0;
+    for (const QImage &image : std::as_const(pictures)) {
+        drawDots(picture, image, x, 0);
+        x += image.width();
+    }
+    return picture;
 }
 
 void Paper::addLineImage(const QImage &dots, int scaleX, int scaleY) {

@@ -18,6 +18,10 @@ constexpr int nearEndBits = 0x03;     // GS r 1, ESC v, automatic status byte 3
 constexpr int paperEndBits = 0x0C;    // GS r 1, ESC v, automatic status byte 3
 constexpr int asbFixed = 0x10;        // automatic status byte 1
 constexpr int asbCoverOpen = 0x20;
+constexpr int errorOccurredBit = 0x40;   // DLE EOT 2
+constexpr int cutterErrorBit = 0x08;     // DLE EOT 3, automatic status byte 2
+constexpr int unrecoverableBit = 0x20;   // DLE EOT 3, automatic status byte 2
+constexpr int autoRecoverableBit = 0x40; // DLE EOT 3, automatic status byte 2
 
 // The identity this printer gives (GS I).
 constexpr int modelId = 0x35;
@@ -35,7 +39,24 @@ constexpr IdText idTexts[] = {{65, "firmware version", "V1.05"},
                               {69, "fonts", "CHINA GB2312"}};
 
 bool offLine(const Machine &machine) {
-    return machine.status == StatusAnswer::Offline || machine.faults.paperOut || machine.faults.coverOpen;
+    return machine.status == StatusAnswer::Offline || machine.faults.paperOut || machine.faults.coverOpen ||
+           machine.faults.anyError();
+}
+
+int errorBits(const FaultStates &faults) {
+    return (faults.cutterError ? cutterErrorBit : 0) | (faults.unrecoverableError ? unrecoverableBit : 0) |
+           (faults.autoRecoverableError ? autoRecoverableBit : 0);
+}
+
+QStringList errorWords(const FaultStates &faults) {
+    QStringList words;
+    if (faults.cutterError)
+        words << QStringLiteral("cutter error");
+    if (faults.unrecoverableError)
+        words << QStringLiteral("unrecoverable error");
+    if (faults.autoRecoverableError)
+        words << QStringLiteral("auto-recoverable error");
+    return words;
 }
 
 // The near-end sensor sees no paper either once the roll has run out.
@@ -77,13 +98,17 @@ QString realtimeStatus(QByteArrayView bytes, Machine &machine) {
             causes << QStringLiteral("cover open");
         if (faults.paperOut)
             causes << QStringLiteral("stopped at paper end");
+        if (faults.anyError())
+            causes << QStringLiteral("error");
         return request + answerByte(machine,
                                     fixedRealtime | (faults.coverOpen ? coverOpenBit : 0) |
-                                        (faults.paperOut ? paperEndStopBit : 0),
+                                        (faults.paperOut ? paperEndStopBit : 0) |
+                                        (faults.anyError() ? errorOccurredBit : 0),
                                     QStringLiteral("off-line cause: ") + joined(causes, "none"));
     }
     case 3:
-        return request + answerByte(machine, fixedRealtime, QStringLiteral("error cause: none"));
+        return request + answerByte(machine, fixedRealtime | errorBits(faults),
+                                    QStringLiteral("error cause: ") + joined(errorWords(faults), "none"));
     case 4: {
         QStringList sensors;
         if (nearEnd(machine))
@@ -178,14 +203,22 @@ QString automaticStatus(QByteArrayView bytes, Machine &machine) {
     return enabled + QStringLiteral("; sent %1 (%2)").arg(hexText(status), statusText(machine));
 }
 
-QString realtimeRequest(QByteArrayView bytes, Machine &) {
+QString realtimeRequest(QByteArrayView bytes, Machine &machine) {
     const int n = byteAt(bytes, 2);
     const QString what = n == 1   ? QStringLiteral("recover from an error and print again")
                          : n == 2 ? QStringLiteral("recover from an error, clearing the buffers")
                                   : QStringLiteral("unknown request");
-    return QStringLiteral("real-time request DLE ENQ %1: %2 (no error to recover from; nothing answered)")
-        .arg(n)
-        .arg(what);
+    // Only the cutter error is one a request recovers from.
+    if ((n == 1 || n == 2) && machine.faults.cutterError) {
+        machine.faults.cutterError = false;
+        machine.state.dirty = true; // state.json shows it
+        return QStringLiteral("real-time request DLE ENQ %1: %2 (recovered from the cutter error)")
+            .arg(n)
+            .arg(what);
+    }
+    const QString cause = machine.faults.anyError() ? QStringLiteral("no error it recovers from")
+                                                    : QStringLiteral("no error to recover from");
+    return QStringLiteral("real-time request DLE ENQ %1: %2 (%3; nothing answered)").arg(n).arg(what, cause);
 }
 
 qint64 realtimeFunctionExtent(QByteArrayView bytes) {
@@ -238,6 +271,7 @@ QByteArray automaticStatusBytes(const Machine &machine) {
                       (faults.coverOpen ? asbCoverOpen : 0);
     QByteArray bytes(4, '\0');
     bytes[0] = char(first);
+    bytes[1] = char(errorBits(faults));
     bytes[2] = char(paperSensorBits(machine));
     return bytes;
 }
@@ -263,5 +297,6 @@ QString statusText(const Machine &machine) {
         parts << QStringLiteral("paper near end");
     if (machine.faults.drawerOpen)
         parts << QStringLiteral("drawer open");
+    parts << errorWords(machine.faults);
     return parts.join(QStringLiteral(", "));
 }

@@ -16,10 +16,20 @@ struct FaultLine {
     bool value;
 };
 constexpr FaultLine faultLines[] = {
-    {"paper out", &FaultStates::paperOut, true},     {"paper ok", &FaultStates::paperOut, false},
-    {"near end on", &FaultStates::nearEnd, true},    {"near end off", &FaultStates::nearEnd, false},
-    {"cover open", &FaultStates::coverOpen, true},   {"cover closed", &FaultStates::coverOpen, false},
-    {"drawer open", &FaultStates::drawerOpen, true}, {"drawer closed", &FaultStates::drawerOpen, false},
+    {"paper out", &FaultStates::paperOut, true},
+    {"paper ok", &FaultStates::paperOut, false},
+    {"near end on", &FaultStates::nearEnd, true},
+    {"near end off", &FaultStates::nearEnd, false},
+    {"cover open", &FaultStates::coverOpen, true},
+    {"cover closed", &FaultStates::coverOpen, false},
+    {"drawer open", &FaultStates::drawerOpen, true},
+    {"drawer closed", &FaultStates::drawerOpen, false},
+    {"cutter error on", &FaultStates::cutterError, true},
+    {"cutter error off", &FaultStates::cutterError, false},
+    {"unrecoverable error on", &FaultStates::unrecoverableError, true},
+    {"unrecoverable error off", &FaultStates::unrecoverableError, false},
+    {"auto-recoverable error on", &FaultStates::autoRecoverableError, true},
+    {"auto-recoverable error off", &FaultStates::autoRecoverableError, false},
 };
 
 } // namespace
@@ -119,7 +129,8 @@ QString ControlSocket::apply(const QString &text) {
         const QString shown = line.size() > 64 ? line.left(64) + QStringLiteral("...") : line;
         printer.note(QStringLiteral("CONTROL"), QStringLiteral("refused: \"%1\"").arg(shown));
         return QStringLiteral("error: unknown command \"%1\"; known: paper out|ok, near end on|off, cover "
-                              "open|closed, drawer open|closed, status online|offline|none, state")
+                              "open|closed, drawer open|closed, cutter|unrecoverable|auto-recoverable error "
+                              "on|off, status online|offline|none, state")
             .arg(shown);
     }
     return QStringLiteral("ok: status %1; faults: %2")

@@ -31,13 +31,21 @@ bool Links::open(const Options &options, QString *error) {
 
 QStringList Links::descriptions() const {
     QStringList lines;
+    QStringList replaced;
+    const auto describe = [&](const auto &link) {
+        lines << QStringLiteral("%1 is %2 (device map: %3)")
+                     .arg(link->name(), link->devicePath(), DeviceMap().folder());
+        if (link->replacedOwner() > 0)
+            replaced << QStringLiteral("%1: took over the device map entry left by kqprinter pid %2, which "
+                                       "ended without removing it")
+                            .arg(link->name())
+                            .arg(link->replacedOwner());
+    };
     for (const auto &link : serial)
-        lines << QStringLiteral("%1 is %2 (device map: %3)")
-                     .arg(link->name(), link->devicePath(), DeviceMap().folder());
+        describe(link);
     for (const auto &link : parallel)
-        lines << QStringLiteral("%1 is %2 (device map: %3)")
-                     .arg(link->name(), link->devicePath(), DeviceMap().folder());
+        describe(link);
     if (network)
         lines << QStringLiteral("NET listening on %1").arg(networkAddress);
-    return lines;
+    return lines + replaced;
 }

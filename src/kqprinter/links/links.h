@@ -18,7 +18,8 @@ class Links {
     explicit Links(Printer &printer);
     // Opens them all; false with the reason of the first failure in *error.
     bool open(const Options &options, QString *error);
-    // Lines telling where each link is, for the log.
+    // Lines telling where each link is, then which entries left by a killed kqprinter were taken over, for
+    // the log once every link is open.
     QStringList descriptions() const;
 
   private:

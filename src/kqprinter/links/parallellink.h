@@ -22,6 +22,8 @@ class ParallelLink : public QObject {
     bool open(QString *error);
     QString devicePath() const { return fifoPath; }
     QString name() const { return linkName; }
+    // The pid of the killed kqprinter whose device map entry this link took over; 0: none.
+    qint64 replacedOwner() const { return entry.replacedOwner(); }
 
   private:
     bool openReader(QString *error);

@@ -1,5 +1,6 @@
 #include "printer.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 
 namespace {
@@ -26,7 +27,8 @@ bool statusFromWord(const QString &word, StatusAnswer *answer) {
     return false;
 }
 
-Printer::Printer(const QString &folder, int paperDots, QObject *parent) : QObject(parent), roll(paperDots) {
+Printer::Printer(const QString &folder, int paperDots, QObject *parent)
+    : QObject(parent), roll(paperDots), started(QDateTime::currentDateTimeUtc().toString(Qt::ISODate)) {
     device.setFolder(folder);
     device.setPaper(&roll);
     device.onReceipt = [this](int number, const QImage &receipt) { emit receiptCut(number, receipt); };
@@ -78,7 +80,10 @@ QJsonObject faultsJson(const FaultStates &faults) {
     return QJsonObject{{"paper_near_end", faults.nearEnd},
                        {"paper_out", faults.paperOut},
                        {"cover_open", faults.coverOpen},
-                       {"drawer_open", faults.drawerOpen}};
+                       {"drawer_open", faults.drawerOpen},
+                       {"cutter_error", faults.cutterError},
+                       {"unrecoverable_error", faults.unrecoverableError},
+                       {"auto_recoverable_error", faults.autoRecoverableError}};
 }
 
 QString faultsText(const FaultStates &faults) {
@@ -91,6 +96,12 @@ QString faultsText(const FaultStates &faults) {
         parts << QStringLiteral("cover open");
     if (faults.drawerOpen)
         parts << QStringLiteral("drawer open");
+    if (faults.cutterError)
+        parts << QStringLiteral("cutter error");
+    if (faults.unrecoverableError)
+        parts << QStringLiteral("unrecoverable error");
+    if (faults.autoRecoverableError)
+        parts << QStringLiteral("auto-recoverable error");
     return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
 }
 
@@ -99,6 +110,8 @@ QByteArray Printer::stateJson() const {
     object.insert(QStringLiteral("status"), statusWord(device.status));
     object.insert(QStringLiteral("faults"), faultsJson(device.faults));
     object.insert(QStringLiteral("receipts"), device.receiptsCut());
+    object.insert(QStringLiteral("first_receipt"), device.firstReceipt());
+    object.insert(QStringLiteral("started"), started);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 

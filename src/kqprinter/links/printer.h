@@ -48,6 +48,7 @@ class Printer : public QObject {
     Paper roll;
     int receiptsShown = 0;
     bool paperMoved = false;
+    QString started; // when this run began (UTC), for state.json
 };
 
 // The word of a status answer on the command line and in state.json, and back.

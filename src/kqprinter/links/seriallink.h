@@ -30,6 +30,8 @@ class SerialLink : public QObject {
     bool open(QString *error);
     QString devicePath() const { return slavePath; }
     QString name() const { return linkName; }
+    // The pid of the killed kqprinter whose device map entry this link took over; 0: none.
+    qint64 replacedOwner() const { return entry.replacedOwner(); }
 
   private:
     void readAvailable();

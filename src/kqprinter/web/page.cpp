@@ -16,6 +16,9 @@ header h1 { margin: 0; font-size: 1.3em; }
 #connection { font-size: 0.9em; }
 #connection.live { color: #9f9; }
 #connection.lost { color: #f99; }
+#faults { display: flex; gap: 0.4em; margin: 0; padding: 0; list-style: none; font-size: 0.9em; }
+#faults li { padding: 0 0.5em; border-radius: 0.7em; background: #555; color: #aaa; }
+#faults li.on { background: #d33; color: #fff; font-weight: bold; }
 main { display: flex; gap: 1em; padding: 1em; align-items: flex-start; }
 #paper { flex: 0 0 auto; }
 aside { flex: 1 1 auto; min-width: 0; display: flex; flex-direction: column; gap: 1em; }
@@ -33,7 +36,13 @@ tr.changed td { background: #ffec96; font-weight: bold; }
 </style>
 </head>
 <body>
-<header><h1>kqprinter</h1><span id="connection">connecting…</span></header>
+<header><h1>kqprinter</h1><span id="connection">connecting…</span>
+<ul id="faults" aria-label="fault states">
+<li id="fault-paper_near_end">paper near end</li><li id="fault-paper_out">paper out</li>
+<li id="fault-cover_open">cover open</li><li id="fault-drawer_open">drawer open</li>
+<li id="fault-cutter_error">cutter error</li><li id="fault-unrecoverable_error">unrecoverable error</li>
+<li id="fault-auto_recoverable_error">auto-recoverable error</li>
+</ul></header>
 <main>
 <section id="paper">
 <h2>Receipts <small>newest first</small></h2>
@@ -82,7 +91,17 @@ function valueText(value) {
   return String(value);
 }
 
+// The faults light up as they change; only the names above, whatever else the state holds.
+function showFaults(faults) {
+  for (const item of document.querySelectorAll('#faults li')) {
+    const on = !!faults && faults[item.id.slice('fault-'.length)] === true;
+    item.classList.toggle('on', on);
+    item.title = on ? 'on' : 'off';
+  }
+}
+
 function showState(data) {
+  showFaults(data.state.faults);
   const changed = new Set(data.changed);
   settings.replaceChildren(...Object.keys(data.state).map(key => {
     const row = document.createElement('tr');

@@ -10,11 +10,14 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +33,12 @@ const FaultBox faultBoxes[] = {
     {"drawerOpen", QT_TRANSLATE_NOOP("PrinterWindow", "Drawer open"), &FaultStates::drawerOpen}};
 
 constexpr int logLines = 5000;
+constexpr QSize preferredSize(1100, 800);
+// The paper's 576 dots and a scroll bar.
+constexpr int paperWidth = 600;
+// A window manager's frame is known only once the window is on screen; until then allow for a title bar
+// and borders as large as common desktops draw them.
+constexpr QMargins assumedFrame(8, 40, 8, 8);
 constexpr int paperRefreshMs = 100;
 
 QString valueText(const QJsonValue &value) {
@@ -46,7 +55,8 @@ QString valueText(const QJsonValue &value) {
 
 PrinterWindow::PrinterWindow(Printer &target, QWidget *parent)
     : QMainWindow(parent), printer(target), paper(new QLabel), paperArea(new QScrollArea),
-      settings(new QTableWidget(0, 2)), log(new QPlainTextEdit), status(new QComboBox) {
+      split(new QSplitter(Qt::Horizontal)), settings(new QTableWidget(0, 2)), log(new QPlainTextEdit),
+      status(new QComboBox) {
     setWindowTitle(QStringLiteral("kqprinter"));
     setObjectName(QStringLiteral("PrinterWindow"));
     paper->setObjectName(QStringLiteral("paper"));
@@ -58,7 +68,6 @@ PrinterWindow::PrinterWindow(Printer &target, QWidget *parent)
     paper->setStyleSheet(QStringLiteral("background: white"));
     paperArea->setWidget(paper);
     paperArea->setWidgetResizable(true);
-    paperArea->setMinimumWidth(600);
 
     settings->setHorizontalHeaderLabels({tr("Setting"), tr("Value")});
     settings->horizontalHeader()->setStretchLastSection(true);
@@ -100,7 +109,6 @@ PrinterWindow::PrinterWindow(Printer &target, QWidget *parent)
     rightLayout->addLayout(statusRow);
     rightLayout->addLayout(faultRow);
     rightLayout->addWidget(settings);
-    auto *split = new QSplitter(Qt::Horizontal);
     split->addWidget(paperArea);
     split->addWidget(right);
     auto *vertical = new QSplitter(Qt::Vertical);
@@ -109,7 +117,6 @@ PrinterWindow::PrinterWindow(Printer &target, QWidget *parent)
     vertical->setStretchFactor(0, 3);
     vertical->setStretchFactor(1, 1);
     setCentralWidget(vertical);
-    resize(1100, 800);
 
     paperRefresh.setSingleShot(true);
     paperRefresh.setInterval(paperRefreshMs);
@@ -122,6 +129,31 @@ PrinterWindow::PrinterWindow(Printer &target, QWidget *parent)
     });
     showSettings();
     showPaper();
+}
+
+void PrinterWindow::showEvent(QShowEvent *event) {
+    // Fitted as it is first shown, when its screen is known, and before it is mapped.
+    if (!fitted) {
+        fitted = true;
+        fitScreen();
+    }
+    QMainWindow::showEvent(event);
+}
+
+void PrinterWindow::fitScreen() {
+    const QRect available = screen()->availableGeometry();
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull())
+        frame = assumedFrame;
+    const QSize room = available.size().shrunkBy(frame);
+    const QSize size = preferredSize.boundedTo(room).expandedTo(minimumSizeHint());
+    resize(size);
+    // The paper keeps its whole width while the settings beside it keep their least one.
+    const int settingsWidth = split->widget(1)->minimumSizeHint().width() + split->handleWidth();
+    const int paperShare = std::min(paperWidth, size.width() - settingsWidth);
+    split->setSizes({paperShare, size.width() - paperShare});
+    move(available.topLeft() + QPoint(std::max(0, room.width() - size.width()) / 2,
+                                      std::max(0, room.height() - size.height()) / 2));
 }
 
 void PrinterWindow::showSettings() {

@@ -9,6 +9,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QScrollArea;
+class QSplitter;
 class QTableWidget;
 
 // The printer on screen: the paper roll as it prints, the settings (changed ones highlighted), the
@@ -18,7 +19,12 @@ class PrinterWindow : public QMainWindow {
   public:
     explicit PrinterWindow(Printer &printer, QWidget *parent = nullptr);
 
+  protected:
+    void showEvent(QShowEvent *event) override;
+
   private:
+    // Sizes and places the window within its screen's free area (without panels), at any scale.
+    void fitScreen();
     void showSettings();
     void showPaper();
     void showFaults();
@@ -26,6 +32,8 @@ class PrinterWindow : public QMainWindow {
     Printer &printer;
     QLabel *paper;
     QScrollArea *paperArea;
+    QSplitter *split;
+    bool fitted = false;
     QTableWidget *settings;
     QPlainTextEdit *log;
     QComboBox *status;
