@@ -26,7 +26,7 @@ QString portItemText(int portIndex) {
 }
 
 Endpoint windowEndpoint(int portIndex, const QString &portName, const QString &rateText,
-                        const QString &address, QSerialPort::FlowControl flow) {
+                        const QString &address, FlowControl flow) {
     switch (routeKindOf(portIndex)) {
     case RouteKind::Parallel:
         return Endpoint::parallel(portName);

@@ -15,4 +15,4 @@ QString portItemText(int portIndex);
 // the rate by its text (a text the serial component does not know gives 9600), the address field's
 // text, and the network port (9100, or a test's listener).
 Endpoint windowEndpoint(int portIndex, const QString &portName, const QString &rateText,
-                        const QString &address, QSerialPort::FlowControl flow);
+                        const QString &address, FlowControl flow);

@@ -143,8 +143,7 @@ std::optional<SerialSettings> serialSettings(const QCommandLineParser &parser, c
         return std::nullopt;
     }
     const QStringList flows = {QStringLiteral("none"), QStringLiteral("xonxoff"), QStringLiteral("rtscts")};
-    const QSerialPort::FlowControl controls[] = {QSerialPort::NoFlowControl, QSerialPort::SoftwareControl,
-                                                 QSerialPort::HardwareControl};
+    const FlowControl controls[] = {FlowControl::None, FlowControl::Software, FlowControl::Hardware};
     try {
         settings.flow = controls[wordArgument(parser.value(options.flow), flows, QStringLiteral("flow"))];
     } catch (const UsageError &usageError) {

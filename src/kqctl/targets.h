@@ -3,7 +3,6 @@
 #include "link/endpoint.h"
 
 #include <QList>
-#include <QSerialPort>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -12,7 +11,7 @@
 // How a serial target's line is set up.
 struct SerialSettings {
     qint32 rate = 19200;
-    QSerialPort::FlowControl flow = QSerialPort::SoftwareControl;
+    FlowControl flow = FlowControl::Software;
 };
 
 // Where a command goes: a port of the device map (COM1, LPT1), a device path or file, or a network

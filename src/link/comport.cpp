@@ -61,6 +61,18 @@ int systemErrorOf(const QSerialPort &serial) {
     }
 }
 
+QSerialPort::FlowControl qtFlowControl(FlowControl flow) {
+    switch (flow) {
+    case FlowControl::None:
+        return QSerialPort::NoFlowControl;
+    case FlowControl::Hardware:
+        return QSerialPort::HardwareControl;
+    case FlowControl::Software:
+        break;
+    }
+    return QSerialPort::SoftwareControl;
+}
+
 QString systemLocation(const QString &name) {
     const QString path = DeviceMap().resolve(name);
     const QString target = QFileInfo(path).canonicalFilePath();
@@ -109,7 +121,8 @@ void TComPort::Open() {
     }
     const bool lineSettings = serial.setBaudRate(baudRate) && serial.setDataBits(QSerialPort::Data8) &&
                               serial.setParity(QSerialPort::NoParity) &&
-                              serial.setStopBits(QSerialPort::OneStop) && serial.setFlowControl(flowControl);
+                              serial.setStopBits(QSerialPort::OneStop) &&
+                              serial.setFlowControl(qtFlowControl(flowControl));
     if (!lineSettings)
         failAfterOpen(ComStep::LineSettings, lastSystemError(), lastSystemError());
     // A line without modem signals (a pseudo-terminal, some adapters) is not an error. Each signal's
@@ -127,9 +140,9 @@ int TComPort::lastSystemError() const {
 
 LinkWait TComPort::waitReason() const {
     switch (flowControl) {
-    case QSerialPort::SoftwareControl:
+    case FlowControl::Software:
         return LinkWait::Xoff;
-    case QSerialPort::HardwareControl:
+    case FlowControl::Hardware:
         return LinkWait::Cts;
     default:
         return LinkWait::Line;

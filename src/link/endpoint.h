@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSerialPort>
 #include <QString>
 #include <cstdint>
 
@@ -9,13 +8,16 @@ inline constexpr std::uint16_t rawPrintingPort = 9100;
 
 enum class RouteKind { None, Parallel, Serial, Network };
 
+// A serial line's flow control: none, RTS/CTS, or XON/XOFF both ways.
+enum class FlowControl { None, Hardware, Software };
+
 // Where bytes go: a parallel device or file, a serial line with its settings, or a network printer. A
 // device is a port name of the device map ("LPT1", "COM3") or a path; it is looked up at every opening.
 struct Endpoint {
     RouteKind kind = RouteKind::None;
     QString device;
     qint32 rate = 9600;
-    QSerialPort::FlowControl flow = QSerialPort::SoftwareControl;
+    FlowControl flow = FlowControl::Software;
     QString host; // a dotted IPv4 address
     std::uint16_t port = rawPrintingPort;
 
@@ -25,8 +27,7 @@ struct Endpoint {
         endpoint.device = device;
         return endpoint;
     }
-    static Endpoint serial(const QString &device, qint32 rate,
-                           QSerialPort::FlowControl flow = QSerialPort::SoftwareControl) {
+    static Endpoint serial(const QString &device, qint32 rate, FlowControl flow = FlowControl::Software) {
         Endpoint endpoint;
         endpoint.kind = RouteKind::Serial;
         endpoint.device = device;

@@ -274,13 +274,13 @@ TEST_P(EndpointNames, TakeTheNamesTheSourceSays) {
     Form1->dk->setEditText(row.shownPort);
     Form1->sd->setCurrentIndex(2); // the item "9600"
     Form1->sd->setEditText(QStringLiteral("57600"));
-    Form1->cp.setFlowControl(QSerialPort::HardwareControl);
+    Form1->cp.setFlowControl(FlowControl::Hardware);
     const Endpoint endpoint = Form1->endpoint(row.names);
     EXPECT_EQ(endpoint.kind, row.kind);
     EXPECT_EQ(endpoint.device, row.device);
     if (row.kind == RouteKind::Serial) {
         EXPECT_EQ(endpoint.rate, row.rate);
-        EXPECT_EQ(endpoint.flow, QSerialPort::HardwareControl);
+        EXPECT_EQ(endpoint.flow, FlowControl::Hardware);
     }
 }
 

@@ -24,7 +24,7 @@ TEST(PortList, EveryIndexHasOneRouteKindAndItemText) {
         EXPECT_EQ(routeKindOf(c.index), c.kind) << c.index;
         EXPECT_EQ(portItemText(c.index), QLatin1String(c.text)) << c.index;
         EXPECT_EQ(windowEndpoint(c.index, QStringLiteral("COM3"), QStringLiteral("9600"), QString(),
-                                 QSerialPort::SoftwareControl)
+                                 FlowControl::Software)
                       .kind,
                   c.kind)
             << c.index;
@@ -34,16 +34,14 @@ TEST(PortList, EveryIndexHasOneRouteKindAndItemText) {
 
 // The rate text goes through the serial component's lookup: a text it does not know is 9600.
 TEST(PortList, SerialRateTextsAndTheNetworkPort) {
-    EXPECT_EQ(
-        windowEndpoint(4, QStringLiteral("COM3"), QStringLiteral("115200"), {}, QSerialPort::NoFlowControl)
-            .rate,
-        115200);
+    EXPECT_EQ(windowEndpoint(4, QStringLiteral("COM3"), QStringLiteral("115200"), {}, FlowControl::None).rate,
+              115200);
     const Endpoint unknown =
-        windowEndpoint(4, QStringLiteral("COM3"), QStringLiteral("12345"), {}, QSerialPort::SoftwareControl);
+        windowEndpoint(4, QStringLiteral("COM3"), QStringLiteral("12345"), {}, FlowControl::Software);
     EXPECT_EQ(unknown.rate, 9600);
     EXPECT_EQ(unknown.device, QStringLiteral("COM3"));
     const Endpoint network =
-        windowEndpoint(10, QString(), QString(), QStringLiteral("127.0.0.1"), QSerialPort::SoftwareControl);
+        windowEndpoint(10, QString(), QString(), QStringLiteral("127.0.0.1"), FlowControl::Software);
     EXPECT_EQ(network.host, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(network.port, KQNetPort());
 }

@@ -63,7 +63,7 @@ TEST(KqctlTargets, PortNamesAndPathsChooseTheirRoute) {
         {file, RouteKind::Parallel, file},
         {QStringLiteral("/dev/usb/lp0"), RouteKind::Parallel, QStringLiteral("/dev/usb/lp0")},
     };
-    const SerialSettings settings{38400, QSerialPort::HardwareControl};
+    const SerialSettings settings{38400, FlowControl::Hardware};
     for (const auto &c : cases) {
         const Target target = portTarget(c.name, settings);
         EXPECT_EQ(target.endpoint.kind, c.kind) << c.name.toStdString();
@@ -72,7 +72,7 @@ TEST(KqctlTargets, PortNamesAndPathsChooseTheirRoute) {
         EXPECT_EQ(target.label(), c.label);
         if (c.kind == RouteKind::Serial) {
             EXPECT_EQ(target.endpoint.rate, 38400);
-            EXPECT_EQ(target.endpoint.flow, QSerialPort::HardwareControl);
+            EXPECT_EQ(target.endpoint.flow, FlowControl::Hardware);
         }
     }
 }
@@ -271,12 +271,12 @@ TEST(KqctlLink, TheSerialLayerTakesTheFlowControlAsked) {
     PtyPrinter printer(environment, QStringLiteral("COM3"));
     TComPort port;
     port.setPort(QStringLiteral("COM3"));
-    EXPECT_EQ(port.FlowControl(), QSerialPort::SoftwareControl);
-    port.setFlowControl(QSerialPort::NoFlowControl);
+    EXPECT_EQ(port.FlowControl(), FlowControl::Software);
+    port.setFlowControl(FlowControl::None);
     port.Open();
     EXPECT_EQ(printer.inputFlags() & (IXON | IXOFF), 0u);
     port.Close();
-    port.setFlowControl(QSerialPort::SoftwareControl);
+    port.setFlowControl(FlowControl::Software);
     port.Open();
     EXPECT_EQ(printer.inputFlags() & (IXON | IXOFF), unsigned(IXON | IXOFF));
     port.Close();

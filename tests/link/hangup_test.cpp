@@ -160,7 +160,7 @@ const WaitRow waitRows[] = {
      [](const TestEnvironment &environment) {
          auto printer = std::make_shared<PtyPrinter>(environment, QStringLiteral("COM2"));
          printer->holdOutput();
-         return Held{Endpoint::serial(QStringLiteral("COM2"), 19200, QSerialPort::NoFlowControl), printer};
+         return Held{Endpoint::serial(QStringLiteral("COM2"), 19200, FlowControl::None), printer};
      },
      LinkWait::Line},
     {"FifoReaderNeverReads",

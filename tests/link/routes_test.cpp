@@ -57,13 +57,13 @@ TEST_F(Routes, SerialRateTextUnknownToTheLookupSends9600) {
 TEST_F(Routes, SerialRouteSetsTheEndpointsRateAndFlowControl) {
     struct Case {
         qint32 rate;
-        QSerialPort::FlowControl flow;
+        FlowControl flow;
         bool xonXoff;
     };
     const Case cases[] = {
-        {9600, QSerialPort::SoftwareControl, true},
-        {57600, QSerialPort::NoFlowControl, false},
-        {2400, QSerialPort::SoftwareControl, true},
+        {9600, FlowControl::Software, true},
+        {57600, FlowControl::None, false},
+        {2400, FlowControl::Software, true},
     };
     QByteArray sent;
     PtyPrinter printer(environment, QStringLiteral("COM4"));
