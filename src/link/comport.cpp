@@ -140,9 +140,9 @@ int TComPort::lastSystemError() const {
 
 LinkWait TComPort::waitReason() const {
     switch (flowControl) {
-    case FlowControl::Software:
+    case ::FlowControl::Software:
         return LinkWait::Xoff;
-    case FlowControl::Hardware:
+    case ::FlowControl::Hardware:
         return LinkWait::Cts;
     default:
         return LinkWait::Line;

@@ -25,9 +25,9 @@ class TComPort {
     void setPort(const QString &name);
     qint32 BaudRate() const { return baudRate; }
     void setBaudRate(qint32 rate);
-    FlowControl FlowControl() const { return flowControl; }
+    ::FlowControl FlowControl() const { return flowControl; }
     // Applies to the next open.
-    void setFlowControl(FlowControl flow) { flowControl = flow; }
+    void setFlowControl(::FlowControl flow) { flowControl = flow; }
 
     // A write fails with code 1460 once the line has taken no byte for this long, before its own
     // deadline when that is later; a line that keeps taking bytes is cut off only by the deadline.
@@ -66,7 +66,7 @@ class TComPort {
     QSerialPort serial;
     QString portName = QStringLiteral("COM1");
     qint32 baudRate = 19200;
-    FlowControl flowControl = FlowControl::Software;
+    ::FlowControl flowControl = ::FlowControl::Software;
     int stallTimeout = defaultStallTimeoutMs;
     qint64 unconfirmed = 0;
     const LinkWatch *watch = nullptr;
