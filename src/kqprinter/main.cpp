@@ -44,8 +44,12 @@ void onSignal(int) {
 #endif
 
 bool hasDisplay() {
+#ifdef Q_OS_WIN
+    return true; // a Windows session always has its desktop
+#else
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#endif
 }
 
 } // namespace
