@@ -2,8 +2,10 @@
 # Builds Qt for 64-bit Windows (MinGW-w64, DLLs, release) from Debian's source package of the Qt installed
 # here, whose tools (moc, rcc, uic ...) serve as the host tools, into a cache folder:
 #   ${KQ_QT_WINDOWS:-~/.cache/kqsetup/qt-<version>-mingw64}
-# A complete cache (its stamp, written last, names this source and these options) is left as it is, so
-# only a fresh machine or a change of version or options pays for the build (about 20 minutes of two cores).
+# and into the same folder Zint (kqprinter's barcodes) as a static library, from Debian's source package of
+# the installed libzint-dev (Debian has no MinGW build of it). A complete part (its stamp, written last,
+# names its source and options) is left as it is, so only a fresh machine or a change of version or options
+# pays for its build (Qt: about 20 minutes of two cores; Zint: under a minute).
 # Builds with JOBS jobs (default: all cores). Needs the packages of `scripts/install-deps.sh windows`.
 #
 # Usage: build-qt-windows.sh    prints the cache folder on its last line
@@ -42,8 +44,8 @@ stamp_text="$source_package $source_version x86_64-w64-mingw32 ${options[*]}"
 stamp=$prefix/kqsetup-qt-windows.stamp
 marker=$prefix/.kqsetup-qt-windows
 
-# Zint: the library alone, static (kqprinter.exe then needs no DLL of it), without PNG (kqprinter draws
-# Zint's bitmap itself), without its Qt backend and programs.
+# Zint: the library alone, static (kqprinter.exe then needs no DLL of it), without PNG (kqprinter draws the
+# encoded symbol's modules itself and writes no file through Zint), without its Qt backend and programs.
 read -r zint_package zint_version < <(dpkg-query -W -f='${source:Package} ${source:Version}\n' libzint-dev)
 zint_options=(-DCMAKE_BUILD_TYPE=Release -DZINT_STATIC=ON -DZINT_USE_PNG=OFF -DZINT_USE_QT=OFF)
 zint_stamp_text="$zint_package $zint_version x86_64-w64-mingw32 ${zint_options[*]}"
