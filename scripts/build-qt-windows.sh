@@ -56,7 +56,8 @@ mirror_of() {
     # madison pads its columns (a short version is right-aligned), so fields are compared trimmed.
     apt-cache madison "$1" |
         awk -F'|' -v version="$(dpkg-query -W -f='${Version}' "$1")" \
-            '{ gsub(/^ +| +$/, "", $2) } $2 == version && $3 ~ / Packages *$/ { split($3, f, " "); print f[1], f[2]; exit }'
+            '{ gsub(/^ +| +$/, "", $2) }
+             $2 == version && $3 ~ / Packages *$/ { split($3, f, " "); print f[1], f[2]; exit }'
 }
 
 # fetch_source BINARY SOURCE VERSION FOLDER: the source package VERSION of SOURCE, unpacked into
@@ -69,7 +70,8 @@ fetch_source() {
         echo "apt knows no mirror for the installed $binary; run apt-get update (as root) first." >&2
         exit 1
     fi
-    mkdir -p "$folder/apt/lists/partial" "$folder/apt/cache/archives/partial" "$folder/apt/parts" "$folder/source"
+    mkdir -p "$folder/apt/lists/partial" "$folder/apt/cache/archives/partial" "$folder/apt/parts" \
+        "$folder/source"
     echo "deb-src $mirror ${suite_component%%/*} ${suite_component#*/}" >"$folder/apt/sources.list"
     local apt_private=(-o "Dir::Etc::SourceList=$folder/apt/sources.list"
         -o "Dir::Etc::SourceParts=$folder/apt/parts" -o "Dir::State::Lists=$folder/apt/lists"
@@ -85,7 +87,8 @@ if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ]; then
 else
     # The folder is emptied before a build: refuse one this script did not make.
     if [ -e "$prefix" ] && [ ! -e "$marker" ] && [ -n "$(ls -A "$prefix")" ]; then
-        echo "$prefix holds files this script did not put there; empty it or set KQ_QT_WINDOWS to another folder." >&2
+        echo "$prefix holds files this script did not put there; empty it or set KQ_QT_WINDOWS to another" \
+            "folder." >&2
         exit 1
     fi
     work=$prefix.build
@@ -100,8 +103,8 @@ else
 
     echo "== Configuring Qt"
     mkdir -p "$work/build"
-    (cd "$work/build" && "$work/unpacked/configure" -prefix "$prefix" -xplatform win32-g++ -qt-host-path /usr \
-        "${options[@]}" -- -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64.cmake" \
+    (cd "$work/build" && "$work/unpacked/configure" -prefix "$prefix" -xplatform win32-g++ \
+        -qt-host-path /usr "${options[@]}" -- -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64.cmake" \
         -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake")
     echo "== Building Qt with $jobs jobs"
     cmake --build "$work/build" --parallel "$jobs"
