@@ -1,5 +1,6 @@
 // The link's failures on Windows carry the Windows codes their texts were written for. Run under Wine in a
-// prefix where COM3 leads to a pseudo-terminal that a reader holds open and COM5 leads nowhere.
+// prefix where COM3 leads to a pseudo-terminal that a reader holds open without reading, COM5 leads nowhere
+// and LPT1 leads to a file.
 #include "link/comport.h"
 #include "link/kqnetio.h"
 #include "link/outputfile.h"
@@ -234,6 +235,29 @@ TEST(ParallelRoute, writesEveryByteToANewFile) {
     QFile written(name);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().toHex(), autoDisconnect.toHex());
+}
+
+TEST(ParallelRoute, writesEveryByteToLpt1AsANewFile) {
+    // The prefix maps LPT1 to a file; it first holds more bytes than the command.
+    const HANDLE before = ::CreateFileW(L"\\\\.\\LPT1", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(before, INVALID_HANDLE_VALUE);
+    DWORD put = 0;
+    ::WriteFile(before, "older and longer bytes", 22, &put, nullptr);
+    ::CloseHandle(before);
+    TComPort port;
+    OutputFile file;
+    ASSERT_TRUE(
+        sendBytes(autoDisconnect, Endpoint::parallel(QStringLiteral("LPT1")), {port, file}).delivered());
+    const HANDLE device = ::CreateFileW(L"\\\\.\\LPT1", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(device, INVALID_HANDLE_VALUE);
+    QByteArray back(256, '\0');
+    DWORD got = 0;
+    ::ReadFile(device, back.data(), DWORD(back.size()), &got, nullptr);
+    ::CloseHandle(device);
+    back.truncate(qsizetype(got));
+    EXPECT_EQ(back.toHex(), autoDisconnect.toHex());
 }
 
 } // namespace
