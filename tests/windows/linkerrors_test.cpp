@@ -5,6 +5,7 @@
 #include "link/kqnetio.h"
 #include "link/outputfile.h"
 #include "link/printerlink.h"
+#include "link/systemports.h"
 
 #include <QDir>
 #include <QFile>
@@ -258,6 +259,19 @@ TEST(ParallelRoute, writesEveryByteToLpt1AsANewFile) {
     ::CloseHandle(device);
     back.truncate(qsizetype(got));
     EXPECT_EQ(back.toHex(), autoDisconnect.toHex());
+}
+
+TEST(SystemPorts, nameThePrefixPortsAsWindowsDoes) {
+    QStringList serial;
+    for (const SystemSerialPort &port : systemSerialPorts())
+        serial << port.device;
+    EXPECT_TRUE(serial.contains(QStringLiteral("COM3"))) << serial.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(serial.contains(QStringLiteral("COM5")));
+    EXPECT_TRUE(systemPrinterDevices().contains(QStringLiteral("LPT1")));
+    EXPECT_TRUE(canOpenNow(QStringLiteral("COM3")));
+    EXPECT_FALSE(canOpenNow(QStringLiteral("COM5")));
+    EXPECT_EQ(isSerialDevice(QStringLiteral("COM3")), std::optional<bool>(true));
+    EXPECT_EQ(isSerialDevice(QStringLiteral("LPT1")), std::optional<bool>(false));
 }
 
 } // namespace
