@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
@@ -188,6 +189,19 @@ const Row rows[] = {
      LinkErrorKind::Stalled,
      QStringLiteral("WriteFile function failed (win error code: 1460)"),
      {ETIMEDOUT},
+     false},
+    {"stoppedSend",
+     [](Ends &ends) {
+         const std::atomic<bool> stop{true};
+         LinkWatch watch;
+         watch.stop = &stop;
+         return sendBytes(autoDisconnect, Endpoint::serial(QStringLiteral("COM3"), 19200),
+                          {ends.port, ends.file, &watch});
+     },
+     nullptr,
+     LinkErrorKind::Interrupted,
+     QStringLiteral("WriteFile function failed (win error code: 995)"),
+     {EINTR},
      false},
     {"connectionRefused",
      [](Ends &ends) {
