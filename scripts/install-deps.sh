@@ -59,8 +59,8 @@ for distribution in debian12 ubuntu2204 ubuntu2404; do
     # their tests (wine64 has no commands of its own: wine gives wine, wineserver, wineboot); NSIS for the
     # installer. Qt for Windows is built from the distribution's qt6-base source (dpkg-source,
     # dpkg-architecture) with Ninja, the host Qt (run) giving its tools. The Windows tests build GoogleTest
-    # from its sources (googletest).
-    windows_packages[$distribution]="g++-mingw-w64-x86-64-posix wine64 wine nsis ninja-build dpkg-dev googletest"
+    # from its sources (googletest); Python holds the pseudo-terminal their COM3 is.
+    windows_packages[$distribution]="g++-mingw-w64-x86-64-posix wine64 wine nsis ninja-build dpkg-dev googletest python3"
 done
 # kqprinter's tests print with receipt libraries from the npm registry, run by Node. Ubuntu 22.04's Node.js 12 is
 # too old for them: there, without a newer node and npm, those tests are not built.
