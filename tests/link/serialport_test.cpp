@@ -6,6 +6,7 @@
 #include "support/gtestqt.h"
 
 #include <gtest/gtest.h>
+#include <QDeadlineTimer>
 #include <termios.h>
 
 namespace {
