@@ -86,12 +86,32 @@ QList<SystemSerialPort> systemSerialPorts() {
     return ports;
 }
 
+// Whether the port is there: it opens for no access, which asks nothing of it and takes it from no one. The
+// namespace's list may leave a port out (Wine lists only the ports its device manager made).
+bool present(const PortName &port) {
+    const std::wstring name = DeviceMap::defaultDevice(port).toStdWString();
+    const HANDLE opened = ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        return false;
+    ::CloseHandle(opened);
+    return true;
+}
+
 QStringList systemPrinterDevices() {
     QList<PortName> printers;
     for (const auto &entry : dosDevices())
         if (const std::optional<PortName> port = parsePortName(entry.first);
             port && port->kind == RouteKind::Parallel)
             printers << *port;
+    // LPT1 to LPT9, the names Windows gives parallel ports.
+    for (int number = 1; number <= 9; ++number) {
+        const PortName port{RouteKind::Parallel, number};
+        const bool listed = std::any_of(printers.cbegin(), printers.cend(),
+                                        [number](const PortName &known) { return known.number == number; });
+        if (!listed && present(port))
+            printers << port;
+    }
     std::sort(printers.begin(), printers.end(),
               [](const PortName &a, const PortName &b) { return a.number < b.number; });
     QStringList names;

@@ -5,8 +5,8 @@
 
 #include "support/gtestqt.h"
 
-#include <gtest/gtest.h>
 #include <QDeadlineTimer>
+#include <gtest/gtest.h>
 #include <termios.h>
 
 namespace {

@@ -1,14 +1,17 @@
 // The link's failures on Windows carry the Windows codes their texts were written for. Run under Wine in a
-// prefix where COM3 leads to a pseudo-terminal that a reader holds open and COM5 leads nowhere.
+// prefix where COM3 leads to a pseudo-terminal that a reader holds open without reading, COM5 leads nowhere
+// and LPT1 leads to a file.
 #include "link/comport.h"
 #include "link/kqnetio.h"
 #include "link/outputfile.h"
 #include "link/printerlink.h"
+#include "link/systemports.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
@@ -187,6 +190,19 @@ const Row rows[] = {
      QStringLiteral("WriteFile function failed (win error code: 1460)"),
      {ETIMEDOUT},
      false},
+    {"stoppedSend",
+     [](Ends &ends) {
+         const std::atomic<bool> stop{true};
+         LinkWatch watch;
+         watch.stop = &stop;
+         return sendBytes(autoDisconnect, Endpoint::serial(QStringLiteral("COM3"), 19200),
+                          {ends.port, ends.file, &watch});
+     },
+     nullptr,
+     LinkErrorKind::Interrupted,
+     QStringLiteral("WriteFile function failed (win error code: 995)"),
+     {EINTR},
+     false},
     {"connectionRefused",
      [](Ends &ends) {
          Listener closed;
@@ -234,6 +250,42 @@ TEST(ParallelRoute, writesEveryByteToANewFile) {
     QFile written(name);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().toHex(), autoDisconnect.toHex());
+}
+
+TEST(ParallelRoute, writesEveryByteToLpt1AsANewFile) {
+    // The prefix maps LPT1 to a file; it first holds more bytes than the command.
+    const HANDLE before = ::CreateFileW(L"\\\\.\\LPT1", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(before, INVALID_HANDLE_VALUE);
+    DWORD put = 0;
+    ::WriteFile(before, "older and longer bytes", 22, &put, nullptr);
+    ::CloseHandle(before);
+    TComPort port;
+    OutputFile file;
+    ASSERT_TRUE(
+        sendBytes(autoDisconnect, Endpoint::parallel(QStringLiteral("LPT1")), {port, file}).delivered());
+    const HANDLE device = ::CreateFileW(L"\\\\.\\LPT1", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(device, INVALID_HANDLE_VALUE);
+    QByteArray back(256, '\0');
+    DWORD got = 0;
+    ::ReadFile(device, back.data(), DWORD(back.size()), &got, nullptr);
+    ::CloseHandle(device);
+    back.truncate(qsizetype(got));
+    EXPECT_EQ(back.toHex(), autoDisconnect.toHex());
+}
+
+TEST(SystemPorts, nameThePrefixPortsAsWindowsDoes) {
+    QStringList serial;
+    for (const SystemSerialPort &port : systemSerialPorts())
+        serial << port.device;
+    EXPECT_TRUE(serial.contains(QStringLiteral("COM3"))) << serial.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(serial.contains(QStringLiteral("COM5")));
+    EXPECT_TRUE(systemPrinterDevices().contains(QStringLiteral("LPT1")));
+    EXPECT_TRUE(canOpenNow(QStringLiteral("COM3")));
+    EXPECT_FALSE(canOpenNow(QStringLiteral("COM5")));
+    EXPECT_EQ(isSerialDevice(QStringLiteral("COM3")), std::optional<bool>(true));
+    EXPECT_EQ(isSerialDevice(QStringLiteral("LPT1")), std::optional<bool>(false));
 }
 
 } // namespace
