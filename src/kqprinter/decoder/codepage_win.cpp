@@ -15,11 +15,10 @@ struct CodePageDecoder::System {
     bool euroAtD5; // 858 read as 850, the one byte where they differ set apart
 };
 
-// 858 is 850 with the euro sign in place of the dotless i at D5. Wine (the tests' Windows) has no table
-// of 858, so a system without it reads 850 and sets that byte apart.
+// 858 is 850 with the euro sign in place of the dotless i at D5, on every system; Wine (the tests'
+// Windows) has no table of 858, so it is read as 850 with that byte set apart.
 CodePageDecoder::CodePageDecoder(const char *, unsigned number)
-    : system(number == pc858 && !::IsValidCodePage(pc858) ? new System{pc850, true}
-                                                          : new System{number, false}) {}
+    : system(number == pc858 ? new System{pc850, true} : new System{number, false}) {}
 
 CodePageDecoder::~CodePageDecoder() = default;
 

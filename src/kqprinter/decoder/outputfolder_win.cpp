@@ -22,24 +22,24 @@ QString systemError(DWORD code) {
 
 bool OutputFolder::write(const QString &name, const QByteArray &bytes, QString *error) const {
     // QTemporaryFile creates the file exclusively; MoveFileEx replaces the name itself, a link planted
-    // there included, where QSaveFile would write through the link.
-    QTemporaryFile file(path + QStringLiteral("/.") + name + QStringLiteral(".XXXXXX"));
-    if (!file.open()) {
-        *error = file.errorString();
-        return false;
+    // there included, where QSaveFile would write through the link. QTemporaryFile holds its handle until
+    // it is destroyed (its close only rewinds), and Windows moves no file that is open.
+    QString temporary;
+    {
+        QTemporaryFile file(path + QStringLiteral("/.") + name + QStringLiteral(".XXXXXX"));
+        if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
+            *error = file.errorString();
+            return false;
+        }
+        file.setAutoRemove(false);
+        temporary = QDir::toNativeSeparators(file.fileName());
     }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        *error = file.errorString();
-        return false;
-    }
-    file.close();
-    const QString temporary = QDir::toNativeSeparators(file.fileName());
     const QString target = QDir::toNativeSeparators(path + QLatin1Char('/') + name);
     if (!::MoveFileExW(reinterpret_cast<const wchar_t *>(temporary.utf16()),
                        reinterpret_cast<const wchar_t *>(target.utf16()), MOVEFILE_REPLACE_EXISTING)) {
         *error = systemError(::GetLastError());
+        QFile::remove(temporary);
         return false;
     }
-    file.setAutoRemove(false);
     return true;
 }
