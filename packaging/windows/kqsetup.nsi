@@ -2,12 +2,12 @@
 ;   makensis -DVERSION=1.2.0 -DSOURCE=<the zip's folder> -DFILES=<folder of install.nsh, uninstall.nsh>
 ;            -DOUTFILE=<setup.exe> kqsetup.nsi
 ; install.nsh and uninstall.nsh list the zip's files, so that the uninstaller removes only what was installed.
-Unicode true
+; A 64-bit installer for 64-bit programs: it runs where they run, and sees the 64-bit registry and folders.
+Target amd64-unicode
 !include MUI2.nsh
 !include LogicLib.nsh
 !include StrFunc.nsh
 !include WinMessages.nsh
-!include x64.nsh
 
 !ifndef VERSION | SOURCE | FILES | OUTFILE
 !error "makensis needs -DVERSION, -DSOURCE, -DFILES and -DOUTFILE"
@@ -44,18 +44,6 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "kqsetup's authors"
 
 ${StrStr}
 ${UnStrRep}
-
-Function .onInit
-    ${IfNot} ${RunningX64}
-        MessageBox MB_ICONSTOP "kqsetup is a 64-bit program: it needs a 64-bit Windows."
-        Abort
-    ${EndIf}
-    SetRegView 64
-FunctionEnd
-
-Function un.onInit
-    SetRegView 64
-FunctionEnd
 
 Section "kqsetup, kqctl and kqprinter" SecPrograms
     SectionIn RO
