@@ -71,6 +71,10 @@ cp /usr/share/common-licenses/GPL-3 "$stage/licences/GPL-3.txt"
 cp /usr/share/doc/qt6-base-dev/copyright "$stage/licences/Qt-copyright.txt"
 cp /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$stage/licences/MinGW-GCC-runtime-copyright.txt"
 cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licences/MinGW-w64-winpthreads-copyright.txt"
+# Zint, linked statically into kqprinter, when build-qt-windows.sh put it beside Qt.
+if [ -f "$qt/share/doc/zint/LICENSE" ]; then
+    cp "$qt/share/doc/zint/LICENSE" "$stage/licences/Zint-LICENSE.txt"
+fi
 python3 "$repo/packaging/windows/make-ico.py" "$stage/kqsetup.ico" "$repo"/data/icons/hicolor/*/apps/kqsetup.png
 
 (cd "$build/pack" && python3 -m zipfile -c "$build/$name.zip" "$name")
