@@ -20,7 +20,7 @@ peers=$here/peers.py
 
 tmp=$(mktemp -d /tmp/kqsetup-e2e.XXXXXX)
 export WINEPREFIX=$tmp/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe="
-unset DISPLAY WAYLAND_DISPLAY
+unset DISPLAY WAYLAND_DISPLAY WINEPATH
 failures=0
 background=()
 
@@ -124,6 +124,14 @@ wineserver -p 2>"$tmp/wineserver.log"
 echo "      (Wine prefix ready in $((SECONDS - started)) s)"
 
 started=$SECONDS
+# The zip's DLLs and plugins are enough: Wine finds no other Qt or MinGW library (WINEPATH is unset).
+kqctl --help
+if [ "$status" -eq 0 ] && grep -q "auto-disconnect" "$tmp/kqctl.out"; then
+    pass "kqctl.exe --help from the unpacked zip"
+else
+    fail "kqctl.exe --help from the unpacked zip" "status $status: $(head -c 300 "$tmp/kqctl.err")"
+fi
+
 start_peer listen "$tmp/tcp.port" "$tmp/tcp.out"
 if wait_until 10 test -s "$tmp/tcp.port"; then
     kqctl -H "127.0.0.1:$(cat "$tmp/tcp.port")" auto-disconnect 3
