@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end tests of the Windows zip under Wine, in a private Wine prefix under /tmp:
 #  - kqctl.exe sends auto-disconnect to a 127.0.0.1 listener, to COM3 (Wine's registry maps it to a Linux
-#    pseudo-terminal), to LPT1 (a dosdevices link to a file), byte for byte, and a missing COM5 fails with
-#    Windows error code 2;
+#    pseudo-terminal), to LPT1 (a dosdevices link to a file), byte for byte, and fails on a missing COM5;
 #  - kqsetup.exe under Xvfb (Wine's X11 driver, Qt's windows platform) shows its window (screenshot), sends
-#    auto-disconnect to COM3 on a click of "Auto Disconnect Set", and shows the error box for COM5;
+#    auto-disconnect to COM3 on a click of "Auto Disconnect Set", and for COM5 shows the box
+#    "Unable to open com port (win error code: 2)";
 #  - the installer installs silently, puts kqctl on the system PATH, and its uninstaller takes both away.
 # One line a case; every wait is bounded; the exit status is the number of failed cases (0: all passed).
 #
@@ -147,9 +147,12 @@ expect_delivery "kqctl.exe -p COM3 auto-disconnect off (pseudo-terminal)" "$tmp/
 kqctl -p LPT1 auto-disconnect 9
 expect_delivery "kqctl.exe -p LPT1 auto-disconnect 9 (file)" "$tmp/lpt1.out" "$(auto_disconnect 9)"
 
-kqctl -p COM5 auto-disconnect 1
-if [ "$status" -ne 0 ] && grep -qF "Unable to open com port (win error code: 2)" "$tmp/kqctl.err"; then
-    pass "kqctl.exe -p COM5 (no such port): status $status, \"$(grep -F 'win error code' "$tmp/kqctl.err" | head -1)\""
+# kqctl words a failure its own way, as on Linux (the window shows the link's text, below); its JSON names
+# the kind.
+kqctl --json -p COM5 auto-disconnect 1
+if [ "$status" -eq 1 ] && grep -qF '"kind":"not-found"' "$tmp/kqctl.out" && grep -qF '"ok":false' "$tmp/kqctl.out" &&
+    grep -qF 'COM5 (\\.\COM5): no such device' "$tmp/kqctl.err"; then
+    pass "kqctl.exe -p COM5 (no such port): status 1, \"$(head -1 "$tmp/kqctl.err")\", JSON kind not-found"
 else
     fail "kqctl.exe -p COM5 (no such port)" "status $status, said: $(cat "$tmp/kqctl.out" "$tmp/kqctl.err" | tr '\n' ' ')"
 fi
