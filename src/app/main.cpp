@@ -44,6 +44,10 @@ void displayMessageHandler(QtMsgType type, const QMessageLogContext &, const QSt
         platformMessages << message;
         return;
     }
+#ifdef Q_OS_WIN
+    // Windows always has a display: what failed is the platform plugin beside the program.
+    std::fprintf(stderr, "kqsetup: cannot start the window system: %s\n", qPrintable(message));
+#else
     const QByteArray display = qgetenv("DISPLAY");
     const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
     if (display.isEmpty() && wayland.isEmpty())
@@ -53,6 +57,7 @@ void displayMessageHandler(QtMsgType type, const QMessageLogContext &, const QSt
     else
         std::fprintf(stderr, "kqsetup: cannot open the display (DISPLAY=\"%s\", WAYLAND_DISPLAY=\"%s\")\n",
                      display.constData(), wayland.constData());
+#endif
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -60,7 +65,9 @@ void displayMessageHandler(QtMsgType type, const QMessageLogContext &, const QSt
 } // namespace
 
 int main(int argc, char **argv) {
+#ifndef Q_OS_WIN
     std::signal(SIGPIPE, SIG_IGN); // a printer that drops the connection must never end the program
+#endif
 
     // Answered before a display is opened, so that they work without one.
     QCommandLineParser parser;

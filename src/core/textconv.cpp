@@ -1,15 +1,13 @@
 #include "textconv.h"
 
 #include "errors.h"
+#include "systemtext.h"
 
 #include <QLocale>
 #include <cerrno>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
-#include <locale.h>
 
 namespace {
 
@@ -121,10 +119,9 @@ std::optional<long double> tryStrToFloat(const QString &text) {
     }
     if (skipBlanks(text, pos) != text.size())
         return std::nullopt;
-    // Read at extended precision in the C locale, whatever the process locale says about separators.
-    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", nullptr);
+    // Read at extended precision, in the C form written above.
     errno = 0;
-    const long double value = ::strtold_l(number.constData(), nullptr, cLocale);
+    const long double value = readCNumber(number);
     // Too small a value is 0 or the nearest tiny one; too large a value has no number to be.
     if (errno == ERANGE && std::isinf(value))
         return std::nullopt;

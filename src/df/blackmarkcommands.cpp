@@ -2,10 +2,10 @@
 
 #include "core/controlchars.h"
 #include "core/errors.h"
+#include "core/systemtext.h"
 #include "core/textconv.h"
 
 #include <QString>
-#include <QStringEncoder>
 #include <cmath>
 #include <limits>
 
@@ -15,14 +15,9 @@ namespace {
 // units (30), where a distance read as a double gives 30.500000000000004 (31).
 constexpr long double millimetresPerUnit = 0.1764L;
 
-QByteArray gbk(const QString &text) {
-    QStringEncoder encoder("GBK");
-    return encoder.encode(text);
-}
-
 QByteArray demoCommand(const QString &secondLine, const QByteArray &feed) {
-    QByteArray bytes = gbk(QStringLiteral("开始打印"));
-    bytes.append(LF).append(gbk(secondLine));
+    QByteArray bytes = encodeGbk(QStringLiteral("开始打印"));
+    bytes.append(LF).append(encodeGbk(secondLine));
     bytes.append(ESC).append('d').append('\x05').append(LF);
     bytes.append(GS).append('T').append(feed).append(CR);
     return bytes;

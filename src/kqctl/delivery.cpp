@@ -7,11 +7,21 @@
 
 #include <cerrno>
 #include <cstring>
+#ifndef Q_OS_WIN
 #include <grp.h>
 #include <sys/stat.h>
+#endif
 
 namespace {
 
+#ifdef Q_OS_WIN
+// Windows gives a port to one program at a time and refuses every other with "access denied"; access
+// to a port is not a matter of groups there.
+QString permissionHint(const Target &) {
+    return QStringLiteral("access denied — another program may have it open: close that program and try "
+                          "again, or ask for access to it");
+}
+#else
 // The group that may open a device, for the hint after "permission denied".
 QString deviceGroup(const QString &device) {
     struct stat info {};
@@ -20,6 +30,14 @@ QString deviceGroup(const QString &device) {
     const group *owner = ::getgrgid(info.st_gid);
     return owner != nullptr && owner->gr_gid != 0 ? QString::fromLocal8Bit(owner->gr_name) : QString();
 }
+
+QString permissionHint(const Target &target) {
+    const QString group = deviceGroup(DeviceMap().resolve(target.endpoint.device));
+    return QStringLiteral("permission denied — ") +
+           (group.isEmpty() ? QStringLiteral("ask for access to the device")
+                            : QStringLiteral("add yourself to the group %1").arg(group));
+}
+#endif
 
 // The system's reason, or the layer's own text when there is no errno behind the failure.
 QString reasonOf(const LinkError &error) {
@@ -48,12 +66,8 @@ QString openFailure(const LinkError &error, const Target &target) {
     case EISDIR:
         return QStringLiteral("is a folder — give a device or file");
     case EACCES:
-    case EPERM: {
-        const QString group = deviceGroup(DeviceMap().resolve(target.endpoint.device));
-        return QStringLiteral("permission denied — ") +
-               (group.isEmpty() ? QStringLiteral("ask for access to the device")
-                                : QStringLiteral("add yourself to the group %1").arg(group));
-    }
+    case EPERM:
+        return permissionHint(target);
     default:
         return QStringLiteral("cannot open: %1 — see kqctl ports").arg(reasonOf(error));
     }

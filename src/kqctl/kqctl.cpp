@@ -5,13 +5,12 @@
 #include "fleet.h"
 #include "progressbar.h"
 #include "report.h"
+#include "stopsignals.h"
 
 #include "coms/statusquery.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
-#include <atomic>
-#include <csignal>
 #include <map>
 #include <optional>
 #include <vector>
@@ -20,39 +19,6 @@ namespace {
 
 constexpr int defaultJobs = 8;
 constexpr int maxJobs = 256;
-
-std::atomic<bool> stopRequested{false};
-volatile std::sig_atomic_t stopSignal = 0;
-
-void onStopSignal(int signal) {
-    stopSignal = signal;
-    stopRequested = true;
-}
-
-// While a command serves its targets, Ctrl-C and SIGTERM stop the sends, whose routes then close as after
-// any failure, instead of killing the program mid-write; the old handlers come back after.
-class StopSignals {
-  public:
-    StopSignals() {
-        stopRequested = false;
-        stopSignal = 0;
-        struct sigaction action {};
-        action.sa_handler = onStopSignal;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, &oldInterrupt);
-        ::sigaction(SIGTERM, &action, &oldTerminate);
-    }
-    StopSignals(const StopSignals &) = delete;
-    StopSignals &operator=(const StopSignals &) = delete;
-    ~StopSignals() {
-        ::sigaction(SIGINT, &oldInterrupt, nullptr);
-        ::sigaction(SIGTERM, &oldTerminate, nullptr);
-    }
-
-  private:
-    struct sigaction oldInterrupt {};
-    struct sigaction oldTerminate {};
-};
 
 struct GlobalOptions {
     QCommandLineOption port{
@@ -470,14 +436,14 @@ int runCommand(const Command &command, const SortedWords &words, const QCommandL
     std::optional<ProgressBar> bar;
     if (progressBars && all->size() == 1 && command.action == Action::Send)
         bar.emplace(err);
+    const StopSignals stopSignals;
     LinkWatch watch;
-    watch.stop = &stopRequested;
+    watch.stop = stopSignals.requested();
     if (bar)
         watch.waiting = [&](LinkWait why, qint64 waitedMs) { bar->waiting(why, waitedMs); };
     std::vector<Result> results(static_cast<size_t>(all->size()));
     std::vector<Tally> tallies(static_cast<size_t>(all->size()));
     bool interrupted = false;
-    const StopSignals stopSignals;
     runBounded(
         static_cast<int>(all->size()), jobs,
         [&](int i) {
@@ -496,7 +462,7 @@ int runCommand(const Command &command, const SortedWords &words, const QCommandL
             if (bar)
                 bar->finish();
             Result &result = results[static_cast<size_t>(i)];
-            if (stopSignal != 0 && !result.outcome.ok) {
+            if (stopSignals.signal() != 0 && !result.outcome.ok) {
                 interrupted = true;
                 result.outcome.error = interruptedText(all->at(i), tallies[static_cast<size_t>(i)]);
                 if (!json) {
@@ -508,7 +474,7 @@ int runCommand(const Command &command, const SortedWords &words, const QCommandL
             reportResult(all->at(i), result, commandLine, command.action, json, out, err);
         });
     if (interrupted)
-        return 128 + static_cast<int>(stopSignal);
+        return 128 + stopSignals.signal();
 
     QStringList failed;
     for (size_t i = 0; i < results.size(); ++i)

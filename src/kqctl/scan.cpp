@@ -10,8 +10,13 @@
 #include "link/kqnetio.h"
 
 #include <QJsonObject>
-#include <arpa/inet.h>
 #include <vector>
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#endif
 
 namespace {
 

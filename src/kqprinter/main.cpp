@@ -1,6 +1,6 @@
 // kqprinter: a virtual printer of the line kqsetup configures. It takes commands over a pseudo-terminal
-// (COM), a FIFO (LPT) and raw TCP, logs what each means, keeps the printer's settings and paper, and
-// answers status requests.
+// (COM), a FIFO (LPT) and raw TCP (on Windows raw TCP alone), logs what each means, keeps the printer's
+// settings and paper, and answers status requests.
 #include "kqprinter/links/controlsocket.h"
 #include "kqprinter/links/links.h"
 #include "kqprinter/links/options.h"
@@ -15,22 +15,41 @@
 #include <QDir>
 #include <QSocketNotifier>
 #include <QTextStream>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
+#ifdef Q_OS_WIN
+// Ctrl-C and Ctrl-Break at the console end the event loop, as SIGINT does elsewhere. The console calls this
+// on a thread of its own, so the quit is posted to the application's.
+BOOL WINAPI onConsoleControl(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+        return FALSE;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    return TRUE;
+}
+#else
 int signalPipe[2] = {-1, -1};
 
 void onSignal(int) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
+#endif
 
 bool hasDisplay() {
+#ifdef Q_OS_WIN
+    return true; // a Windows session always has its desktop
+#else
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#endif
 }
 
 } // namespace
@@ -67,6 +86,9 @@ int main(int argc, char **argv) {
     application.setApplicationName(QStringLiteral("kqprinter"));
 
     // SIGINT and SIGTERM end the event loop, so every link is taken down as on a normal exit.
+#ifdef Q_OS_WIN
+    ::SetConsoleCtrlHandler(onConsoleControl, TRUE);
+#else
     std::signal(SIGPIPE, SIG_IGN);
     // A file size limit makes a write fail (and be logged) instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -76,6 +98,7 @@ int main(int argc, char **argv) {
     QObject::connect(&signalNotifier, &QSocketNotifier::activated, &application, &QApplication::quit);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+#endif
 
     if (!options.folder.isEmpty() && !QDir().mkpath(options.folder)) {
         QTextStream(stderr) << "kqprinter: cannot create " << options.folder << "\n";

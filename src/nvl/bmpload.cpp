@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -53,6 +55,28 @@ class MemorySource : public Source {
     const QByteArray &bytes;
 };
 
+#ifdef Q_OS_WIN
+// Windows has no pread: each read positions the file first.
+class FileSource : public Source {
+  public:
+    explicit FileSource(QFile &file) : file(file), fileSize(file.size()) {}
+    qint64 size() const override { return fileSize; }
+    QByteArray read(qint64 at, qint64 count) const override {
+        if (at < 0 || count < 0 || at > fileSize || count > fileSize - at)
+            refuse();
+        if (!file.seek(at))
+            refuse();
+        const QByteArray bytes = file.read(count);
+        if (bytes.size() != count)
+            refuse(); // shrunk since it was measured, or unreadable
+        return bytes;
+    }
+
+  private:
+    QFile &file;
+    qint64 fileSize;
+};
+#else
 class FileSource : public Source {
   public:
     FileSource(int fd, qint64 size) : fd(fd), fileSize(size) {}
@@ -78,6 +102,7 @@ class FileSource : public Source {
     int fd;
     qint64 fileSize;
 };
+#endif
 
 // Little-endian fields, read byte by byte within the bytes at hand.
 quint32 field(const QByteArray &bytes, qint64 at, int size) {
@@ -347,6 +372,7 @@ QImage decode(const Source &source) {
     return decodeUncompressed(source, header);
 }
 
+#ifndef Q_OS_WIN
 class Descriptor {
   public:
     explicit Descriptor(int fd) : fd(fd) {}
@@ -358,6 +384,7 @@ class Descriptor {
     Descriptor &operator=(const Descriptor &) = delete;
     const int fd;
 };
+#endif
 
 } // namespace
 
@@ -372,18 +399,33 @@ QImage loadPicture(const QString &fileName) {
     const auto cannotOpen = [&](const QString &reason) {
         return KqError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason));
     };
+    const QString notRegular = QStringLiteral("Not a regular file");
+#ifdef Q_OS_WIN
+    // Only a regular file is a picture. Windows has no FIFOs; a device (a port) opens without waiting and is
+    // refused before anything is read.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile())
+        throw cannotOpen(notRegular);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw cannotOpen(file.errorString());
+    if (file.isSequential())
+        throw cannotOpen(notRegular);
+    return decode(FileSource(file));
+#else
     // Only a regular file is a picture: a FIFO or a device is refused before it is opened, and the open
     // itself never waits, should the name change to one in between.
     const QByteArray path = QFile::encodeName(fileName);
     struct stat status {};
     if (::stat(path.constData(), &status) == 0 && !S_ISREG(status.st_mode))
-        throw cannotOpen(QStringLiteral("Not a regular file"));
+        throw cannotOpen(notRegular);
     const Descriptor file(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.fd < 0)
         throw cannotOpen(QString::fromLocal8Bit(std::strerror(errno)));
     if (::fstat(file.fd, &status) != 0)
         throw cannotOpen(QString::fromLocal8Bit(std::strerror(errno)));
     if (!S_ISREG(status.st_mode))
-        throw cannotOpen(QStringLiteral("Not a regular file"));
+        throw cannotOpen(notRegular);
     return decode(FileSource(file.fd, status.st_size));
+#endif
 }

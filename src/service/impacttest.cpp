@@ -1,9 +1,9 @@
 #include "impacttest.h"
 
 #include "core/controlchars.h"
+#include "core/systemtext.h"
 #include "core/textconv.h"
 
-#include <QStringEncoder>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -19,10 +19,9 @@ struct GbkTexts {
 
 const GbkTexts &gbkTexts() {
     static const GbkTexts texts = [] {
-        QStringEncoder gbk("GBK");
         GbkTexts encoded;
-        encoded.lineText = gbk.encode(QStringLiteral("谢F"));
-        encoded.closingText = gbk.encode(QStringLiteral("测试机芯完成"));
+        encoded.lineText = encodeGbk(QStringLiteral("谢F"));
+        encoded.closingText = encodeGbk(QStringLiteral("测试机芯完成"));
         return encoded;
     }();
     return texts;

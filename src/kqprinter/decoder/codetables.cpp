@@ -1,7 +1,9 @@
 #include "codetables.h"
 
-#include <QStringDecoder>
+#include "codepage.h"
+
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -9,13 +11,14 @@ struct CodeTable {
     int number;
     const char *name;
     const char *codec; // Qt's name for it; null: decoded by halfWidthKatakana
+    unsigned codePage; // Windows's number for it
 };
 
 const CodeTable codeTables[] = {
-    {0, "PC437", "IBM437"},          {1, "Katakana", nullptr}, {2, "PC850", "IBM850"},
-    {3, "PC860", "IBM860"},          {4, "PC863", "IBM863"},   {5, "PC865", "IBM865"},
-    {16, "WPC1252", "windows-1252"}, {17, "PC866", "IBM866"},  {18, "PC852", "IBM852"},
-    {19, "PC858", "IBM00858"},
+    {0, "PC437", "IBM437", 437},           {1, "Katakana", nullptr, 0},  {2, "PC850", "IBM850", 850},
+    {3, "PC860", "IBM860", 860},           {4, "PC863", "IBM863", 863},  {5, "PC865", "IBM865", 865},
+    {16, "WPC1252", "windows-1252", 1252}, {17, "PC866", "IBM866", 866}, {18, "PC852", "IBM852", 852},
+    {19, "PC858", "IBM00858", 858},
 };
 
 const CodeTable *codeTable(int number) {
@@ -71,21 +74,21 @@ const CharacterSet characterSets[] = {
 
 QString decoded(QByteArrayView bytes, const PrintMode &mode) {
     if (mode.chinese) {
-        static QStringDecoder gbk("GBK", QStringDecoder::Flag::Stateless);
+        static const CodePageDecoder gbk("GBK", 936);
         return gbk.decode(bytes);
     }
     const CodeTable *table = codeTable(mode.codeTable);
     if (!table->codec)
         return halfWidthKatakana(bytes);
     // One decoder for each table, made once: text runs are many and short.
-    static std::array<QStringDecoder, std::size(codeTables)> decoders = [] {
-        std::array<QStringDecoder, std::size(codeTables)> made;
+    static const std::array<std::unique_ptr<CodePageDecoder>, std::size(codeTables)> decoders = [] {
+        std::array<std::unique_ptr<CodePageDecoder>, std::size(codeTables)> made;
         for (size_t i = 0; i < made.size(); ++i)
             if (codeTables[i].codec)
-                made[i] = QStringDecoder(codeTables[i].codec, QStringDecoder::Flag::Stateless);
+                made[i] = std::make_unique<CodePageDecoder>(codeTables[i].codec, codeTables[i].codePage);
         return made;
     }();
-    return decoders[size_t(table - codeTables)].decode(bytes);
+    return decoders[size_t(table - codeTables)]->decode(bytes);
 }
 
 } // namespace

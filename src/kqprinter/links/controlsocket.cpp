@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -41,6 +43,8 @@ ControlSocket::ControlSocket(Printer &target, QObject *parent) : QObject(parent)
 }
 
 bool ControlSocket::listen(const QString &path, QString *error) {
+    // Windows's local sockets are named pipes, outside every folder; UserAccessOption keeps them the user's.
+#ifndef Q_OS_WIN
     const QString folder = QFileInfo(path).absolutePath();
     struct stat info {};
     if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -56,6 +60,7 @@ bool ControlSocket::listen(const QString &path, QString *error) {
         *error = QStringLiteral("control socket: %1 already exists").arg(path);
         return false;
     }
+#endif
     if (!server.listen(path)) {
         *error = QStringLiteral("control socket: cannot listen at %1: %2").arg(path, server.errorString());
         return false;

@@ -6,10 +6,15 @@
 
 #include <QDir>
 
+#ifdef Q_OS_WIN
+Links::Links(Printer &target) : printer(target) {}
+#else
 Links::Links(Printer &target)
     : printer(target), fifoFolder(QDir::tempPath() + QStringLiteral("/kqprinter-XXXXXX")) {}
+#endif
 
 bool Links::open(const Options &options, QString *error) {
+#ifndef Q_OS_WIN
     for (int number : options.serialPorts) {
         serial.push_back(std::make_unique<SerialLink>(printer, number, options.serial));
         if (!serial.back()->open(error))
@@ -20,6 +25,7 @@ bool Links::open(const Options &options, QString *error) {
         if (!parallel.back()->open(error))
             return false;
     }
+#endif
     if (options.listen) {
         network = std::make_unique<NetworkLink>(printer, options.network);
         if (!network->listen(options.address, options.port, error))
@@ -32,6 +38,7 @@ bool Links::open(const Options &options, QString *error) {
 QStringList Links::descriptions() const {
     QStringList lines;
     QStringList replaced;
+#ifndef Q_OS_WIN
     const auto describe = [&](const auto &link) {
         lines << QStringLiteral("%1 is %2 (device map: %3)")
                      .arg(link->name(), link->devicePath(), DeviceMap().folder());
@@ -45,6 +52,7 @@ QStringList Links::descriptions() const {
         describe(link);
     for (const auto &link : parallel)
         describe(link);
+#endif
     if (network)
         lines << QStringLiteral("NET listening on %1").arg(networkAddress);
     return lines + replaced;

@@ -2,17 +2,20 @@
 
 #include "networklink.h"
 #include "options.h"
+
+#include <memory>
+#ifndef Q_OS_WIN
 #include "parallellink.h"
 #include "seriallink.h"
 
 #include <QTemporaryDir>
-#include <memory>
 #include <vector>
+#endif
 
 class Printer;
 
 // Every link the command line asked for, opened together and closed (device map entries removed)
-// together.
+// together. Windows has the network link alone (see --com in options.cpp).
 class Links {
   public:
     explicit Links(Printer &printer);
@@ -24,9 +27,11 @@ class Links {
 
   private:
     Printer &printer;
-    QTemporaryDir fifoFolder;
     std::unique_ptr<NetworkLink> network;
     QString networkAddress;
+#ifndef Q_OS_WIN
+    QTemporaryDir fifoFolder;
     std::vector<std::unique_ptr<SerialLink>> serial;
     std::vector<std::unique_ptr<ParallelLink>> parallel;
+#endif
 };

@@ -72,19 +72,41 @@ struct OptionSet {
         QStringLiteral("[ADDR:]PORT")};
     QCommandLineOption control{
         QStringLiteral("control"),
+#ifdef Q_OS_WIN
+        QStringLiteral("A named pipe \\\\.\\pipe\\NAME (for this user) taking lines that set the status "
+                       "and the fault states: paper out|ok, near end on|off, cover open|closed, drawer "
+                       "open|closed, status online|offline|none."),
+        QStringLiteral("NAME")};
+#else
         QStringLiteral("A Unix domain socket at PATH (in a private folder) taking lines that set the status "
                        "and the fault states: paper out|ok, near end on|off, cover open|closed, drawer "
                        "open|closed, status online|offline|none."),
         QStringLiteral("PATH")};
+#endif
     QCommandLineOption noWindow{
         QStringLiteral("no-window"),
         QStringLiteral("Print the log on standard output instead of showing the window.")};
 };
 
-void setUp(QCommandLineParser &parser, const OptionSet &set) {
+#ifdef Q_OS_WIN
+// Said when --com or --lpt is given on Windows, where they are not offered.
+const QString noLocalPorts =
+    QStringLiteral("--com and --lpt are not available on Windows: it has no pseudo-terminals or FIFOs that a "
+                   "COM or LPT port could be mapped to; use --listen (TCP)");
+#endif
+
+void setUp(QCommandLineParser &parser, OptionSet &set) {
+#ifdef Q_OS_WIN
+    for (QCommandLineOption *serialOrParallel : {&set.com, &set.lpt, &set.xoffAfter, &set.xoffHold})
+        serialOrParallel->setFlags(QCommandLineOption::HiddenFromHelp);
+    const QString links = QStringLiteral("TCP");
+#else
+    const QString links = QStringLiteral("serial, parallel and TCP links");
+#endif
     parser.setApplicationDescription(
-        QStringLiteral("A virtual receipt printer: logs, keeps and renders what it is sent over serial, "
-                       "parallel and TCP links, and answers status requests."));
+        QStringLiteral("A virtual receipt printer: logs, keeps and renders what it is sent over %1, and "
+                       "answers status requests.")
+            .arg(links));
     parser.addOptions({set.listen, set.maxConnections, set.idleTimeout, set.maxPendingMib, set.com, set.lpt,
                        set.out, set.paper, set.maxReceipts, set.maxReceiptMib, set.status, set.xoffAfter,
                        set.xoffHold, set.http, set.control, set.noWindow});
@@ -106,7 +128,7 @@ bool portNumbers(const QStringList &values, QList<int> *numbers) {
 } // namespace
 
 Parsed parseOptions(const QStringList &arguments, Options *options, QString *error) {
-    const OptionSet set;
+    OptionSet set;
     QCommandLineParser parser;
     setUp(parser, set);
     if (!parser.parse(arguments)) {
@@ -152,6 +174,12 @@ Parsed parseOptions(const QStringList &arguments, Options *options, QString *err
     options->network.maxConnections = int(connections);
     options->network.idleMs = int(idleSeconds * 1000);
     options->network.maxPendingBytes = pendingMib * 1024 * 1024;
+#ifdef Q_OS_WIN
+    if (parser.isSet(set.com) || parser.isSet(set.lpt)) {
+        *error = noLocalPorts;
+        return Parsed::Error;
+    }
+#endif
     if (!portNumbers(parser.values(set.com), &options->serialPorts))
         return bad(set.com, parser.values(set.com).join(QLatin1Char(' ')));
     if (!portNumbers(parser.values(set.lpt), &options->parallelPorts))
@@ -210,7 +238,7 @@ Parsed parseOptions(const QStringList &arguments, Options *options, QString *err
 }
 
 QString helpText() {
-    const OptionSet set;
+    OptionSet set;
     QCommandLineParser parser;
     setUp(parser, set);
     QString text = parser.helpText();
