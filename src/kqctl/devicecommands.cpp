@@ -4,47 +4,20 @@
 
 #include "link/deviceid.h"
 #include "link/devicemap.h"
+#include "link/systemports.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSerialPortInfo>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-bool canOpenNow(const QString &path) {
-    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
-
-// The stable names of /dev/serial/by-id, by the device they lead to.
-QString stableName(const QString &device) {
-    const QDir byId(QStringLiteral("/dev/serial/by-id"));
-    for (const QFileInfo &entry : byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
-        if (entry.canonicalFilePath() == QFileInfo(device).canonicalFilePath())
-            return entry.absoluteFilePath();
-    return {};
-}
 
 void report(Io &io, const QJsonObject &object, const QString &line) {
     if (io.json)
         io.out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
     else
         io.out << line << '\n';
-}
-
-bool isCharacterDevice(const QString &path) {
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISCHR(status.st_mode);
 }
 
 QJsonValue deviceIdJson(const std::optional<DeviceId> &id) {
@@ -55,44 +28,29 @@ QJsonValue deviceIdJson(const std::optional<DeviceId> &id) {
                        {QStringLiteral("commandSet"), id->commandSet}};
 }
 
-QString hex4(quint16 value) {
-    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0'));
-}
-
 int ports(const Invocation &invocation, Io &io) {
     expectArguments(invocation.arguments, 0, 0);
     if (!io.json)
         io.out << "Serial ports:\n";
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
-        const QString device = info.systemLocation();
-        const QString ids =
-            info.hasVendorIdentifier() && info.hasProductIdentifier()
-                ? hex4(info.vendorIdentifier()) + QLatin1Char(':') + hex4(info.productIdentifier())
-                : QString();
-        const bool openable = canOpenNow(device);
+    for (const SystemSerialPort &port : systemSerialPorts()) {
+        const bool openable = canOpenNow(port.device);
         report(io,
                {{QStringLiteral("kind"), QStringLiteral("serial")},
-                {QStringLiteral("device"), device},
-                {QStringLiteral("stable"), stableName(device)},
-                {QStringLiteral("description"), info.description()},
-                {QStringLiteral("manufacturer"), info.manufacturer()},
-                {QStringLiteral("id"), ids},
-                {QStringLiteral("serial"), info.serialNumber()},
+                {QStringLiteral("device"), port.device},
+                {QStringLiteral("stable"), port.stable},
+                {QStringLiteral("description"), port.description},
+                {QStringLiteral("manufacturer"), port.manufacturer},
+                {QStringLiteral("id"), port.ids},
+                {QStringLiteral("serial"), port.serialNumber},
                 {QStringLiteral("openable"), openable}},
                QStringLiteral("  %1  %2  %3  %4  %5  %6  %7")
-                   .arg(device, stableName(device), info.description(), info.manufacturer(), ids,
-                        info.serialNumber(),
+                   .arg(port.device, port.stable, port.description, port.manufacturer, port.ids,
+                        port.serialNumber,
                         openable ? QStringLiteral("can open") : QStringLiteral("cannot open")));
     }
     if (!io.json)
         io.out << "Printer devices:\n";
-    QStringList printers;
-    for (const QString &pattern : {QStringLiteral("/dev/usb/lp*"), QStringLiteral("/dev/lp*")}) {
-        const QFileInfo where(pattern);
-        for (const QFileInfo &entry :
-             QDir(where.path(), where.fileName(), QDir::Name, QDir::System | QDir::Files).entryInfoList())
-            printers << entry.absoluteFilePath();
-    }
+    const QStringList printers = systemPrinterDevices();
     for (const QString &device : printers) {
         const bool openable = canOpenNow(device);
         const std::optional<DeviceId> id = readDeviceId(device);
@@ -105,6 +63,9 @@ int ports(const Invocation &invocation, Io &io) {
                    .arg(device, openable ? QStringLiteral("can open") : QStringLiteral("cannot open"),
                         id ? QStringLiteral("  ") + id->text() : QString()));
     }
+    // Windows names its ports itself: there is no map to show.
+    if (!deviceMapInUse)
+        return 0;
     const DeviceMap deviceMap;
     if (!io.json)
         io.out << QStringLiteral("Device map (%1):\n").arg(deviceMap.folder());
@@ -144,22 +105,6 @@ const QCommandLineOption forceOption(QStringLiteral("force"),
                                      QStringLiteral("Replace an existing entry (a link another program made "
                                                     "included)."));
 
-// Whether a device is a terminal, as a serial port must be; unknown (nullopt) when it cannot be opened to
-// ask. Anything but a character device is plainly none.
-std::optional<bool> isTerminal(const QString &device) {
-    struct stat status {};
-    if (::stat(QFile::encodeName(device).constData(), &status) != 0)
-        return std::nullopt;
-    if (!S_ISCHR(status.st_mode))
-        return false;
-    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    const bool terminal = ::isatty(fd) == 1;
-    ::close(fd);
-    return terminal;
-}
-
 int map(const Invocation &invocation, Io &io) {
     expectArguments(invocation.arguments, 2, 2);
     const PortName port = mapName(invocation.arguments[0]);
@@ -173,7 +118,7 @@ int map(const Invocation &invocation, Io &io) {
                 : failure->text};
     if (!QFileInfo::exists(device))
         io.err << QStringLiteral("kqctl: %1 does not exist yet\n").arg(device);
-    else if (port.kind == RouteKind::Serial && isTerminal(device) == false)
+    else if (port.kind == RouteKind::Serial && isSerialDevice(device) == false)
         io.err << QStringLiteral("kqctl: warning: %1 is not a terminal; %2 cannot open it as a serial port\n")
                       .arg(device, port.text());
     report(io, {{QStringLiteral("name"), port.text()}, {QStringLiteral("device"), device}},

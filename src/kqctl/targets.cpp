@@ -3,22 +3,18 @@
 #include "arguments.h"
 #include "delivery.h"
 
+#include "link/boundedread.h"
 #include "link/devicemap.h"
+#include "link/hostlookup.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <arpa/inet.h>
 #include <cerrno>
 #include <condition_variable>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -30,25 +26,6 @@ bool isTerminalPath(const QString &path) {
 }
 
 const QString filePrefix = QStringLiteral("file:");
-
-// The dotted IPv4 address of a host name or address, as the system's resolver finds it; empty with
-// *error set when there is none.
-QString systemLookup(const QString &host, QString *error) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo *found = nullptr;
-    const int status = ::getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &found);
-    if (status != 0 || found == nullptr) {
-        *error = QStringLiteral("cannot find the host: %1 — check the name, or give the address")
-                     .arg(QString::fromLocal8Bit(::gai_strerror(status)));
-        return {};
-    }
-    char text[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in *>(found->ai_addr)->sin_addr, text, sizeof text);
-    ::freeaddrinfo(found);
-    return QString::fromLatin1(text);
-}
 
 } // namespace
 
@@ -98,8 +75,7 @@ std::optional<Target> hostTarget(const QString &text, QString *error) {
         return std::nullopt;
     }
     const QString host = match.captured(1);
-    in_addr address{};
-    if (dotted.match(host).hasMatch() && ::inet_pton(AF_INET, host.toLatin1().constData(), &address) != 1) {
+    if (dotted.match(host).hasMatch() && !isIpv4Address(host)) {
         *error = QStringLiteral("%1 is not a valid IPv4 address (four numbers 0 to 255, as 192.0.2.7)")
                      .arg(quoted(host));
         return std::nullopt;
@@ -141,26 +117,20 @@ QString boundedLookup(const QString &host, const HostLookup &lookup, int boundMs
 std::optional<Endpoint> endpointOf(const Target &target, QString *error) {
     if (target.endpoint.kind != RouteKind::Network)
         return target.endpoint;
-    in_addr dotted{};
-    if (::inet_pton(AF_INET, target.name.toLatin1().constData(), &dotted) == 1)
+    if (isIpv4Address(target.name))
         return Endpoint::network(target.name, target.endpoint.port);
-    const QString address = boundedLookup(target.name, systemLookup, hostLookupBoundMs, error);
+    const QString address = boundedLookup(target.name, lookUpHost, hostLookupBoundMs, error);
     if (address.isEmpty())
         return std::nullopt;
     return Endpoint::network(address, target.endpoint.port);
 }
 
 std::optional<QStringList> readHostsFile(const QString &path, QString *error, int boundMs) {
-    // Without O_NONBLOCK, opening a FIFO waits for a writer without end.
-    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *error = QStringLiteral("%1: cannot read: %2").arg(path, systemReason(errno));
+    BoundedRead file;
+    if (const int err = file.open(path)) {
+        *error = QStringLiteral("%1: cannot read: %2").arg(path, systemReason(err));
         return std::nullopt;
     }
-    const struct Closing {
-        int fd;
-        ~Closing() { ::close(fd); }
-    } closing{fd};
     QStringList hosts;
     QByteArray line;
     int lineNumber = 1;
@@ -173,20 +143,17 @@ std::optional<QStringList> readHostsFile(const QString &path, QString *error, in
     };
     const QDeadlineTimer deadline(boundMs);
     for (;;) {
-        pollfd ready{fd, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, int(deadline.remainingTime()));
-        if (polled == 0) {
+        char bytes[4096];
+        int err = 0;
+        const qint64 got = file.read(bytes, sizeof bytes, deadline, &err);
+        if (got < 0 && err == ETIMEDOUT) {
             *error = QStringLiteral("%1: no end of data within %2 s — is anything writing to it?")
                          .arg(path)
                          .arg(boundMs / 1000.0);
             return std::nullopt;
         }
-        char bytes[4096];
-        const ssize_t got = polled < 0 ? -1 : ::read(fd, bytes, sizeof bytes);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
         if (got < 0) {
-            *error = QStringLiteral("%1: cannot read: %2").arg(path, systemReason(errno));
+            *error = QStringLiteral("%1: cannot read: %2").arg(path, systemReason(err));
             return std::nullopt;
         }
         if (got == 0)
@@ -197,7 +164,7 @@ std::optional<QStringList> readHostsFile(const QString &path, QString *error, in
                 QStringLiteral("%1: more than %2 bytes; is it a hosts file?").arg(path).arg(maxHostsBytes);
             return std::nullopt;
         }
-        for (ssize_t i = 0; i < got; ++i) {
+        for (qint64 i = 0; i < got; ++i) {
             if (bytes[i] == '\n') {
                 take();
                 ++lineNumber;

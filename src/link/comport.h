@@ -3,10 +3,8 @@
 #include "endpoint.h"
 #include "linkwatch.h"
 #include <QByteArray>
-#include <QDeadlineTimer>
-#include <QSerialPort>
-
 #include <QString>
+#include <memory>
 
 enum class ComStep;
 
@@ -25,9 +23,9 @@ class TComPort {
     void setPort(const QString &name);
     qint32 BaudRate() const { return baudRate; }
     void setBaudRate(qint32 rate);
-    FlowControl FlowControl() const { return flowControl; }
+    ::FlowControl FlowControl() const { return flowControl; }
     // Applies to the next open.
-    void setFlowControl(FlowControl flow) { flowControl = flow; }
+    void setFlowControl(::FlowControl flow) { flowControl = flow; }
 
     // A write fails with code 1460 once the line has taken no byte for this long, before its own
     // deadline when that is later; a line that keeps taking bytes is cut off only by the deadline.
@@ -45,7 +43,7 @@ class TComPort {
     // The caller's watch over writes; nullptr for none. It must outlive the writes.
     void setWatch(const LinkWatch *watch) { this->watch = watch; }
 
-    bool Connected() const { return serial.isOpen(); }
+    bool Connected() const;
     void Open();
     // Writes all bytes and waits until they are on the line; at most 1000 ms + 100 ms per byte, and
     // at most the stall time without a byte leaving. The bytes go to the device itself (not through the
@@ -57,16 +55,18 @@ class TComPort {
     void Close();
 
   private:
+    // The system's port: Qt's serial port with termios on Linux, a communications handle on Windows.
+    struct Line;
+
+    // Discards what the line still holds, closes it and raises.
     [[noreturn]] void failAfterOpen(ComStep step, int code, int systemError);
-    // The errno of the serial component's last failure, as it was recorded at the failing call.
-    int lastSystemError() const;
     // Why a write waits, from the flow control in use.
     LinkWait waitReason() const;
 
-    QSerialPort serial;
+    std::unique_ptr<Line> line;
     QString portName = QStringLiteral("COM1");
     qint32 baudRate = 19200;
-    FlowControl flowControl = FlowControl::Software;
+    ::FlowControl flowControl = ::FlowControl::Software;
     int stallTimeout = defaultStallTimeoutMs;
     qint64 unconfirmed = 0;
     const LinkWatch *watch = nullptr;

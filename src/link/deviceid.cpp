@@ -1,21 +1,7 @@
 #include "deviceid.h"
 
-#include <QFile>
 #include <QStringList>
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-namespace {
-
-// The usblp driver's request; no header of the system's carries it.
-constexpr unsigned long getDeviceIdRequest(unsigned length) {
-    return _IOC(_IOC_READ, 'P', 1, length);
-}
-
-constexpr unsigned deviceIdBufferSize = 1024;
-
-} // namespace
+#include <algorithm>
 
 QString DeviceId::text() const {
     QStringList parts;
@@ -53,19 +39,11 @@ std::optional<DeviceId> parseDeviceId(const QByteArray &text) {
     return named ? std::optional<DeviceId>(id) : std::nullopt;
 }
 
-std::optional<DeviceId> readDeviceId(const QString &device) {
-    const int fd =
-        ::open(QFile::encodeName(device).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+std::optional<DeviceId> parsePrefixedDeviceId(const QByteArray &answer) {
+    if (answer.size() < 2)
         return std::nullopt;
-    unsigned char buffer[deviceIdBufferSize] = {};
-    const int asked = ::ioctl(fd, getDeviceIdRequest(sizeof buffer), buffer);
-    ::close(fd);
-    if (asked < 0)
-        return std::nullopt;
-    const unsigned length = (unsigned(buffer[0]) << 8) | buffer[1];
+    const qsizetype length = (qsizetype(quint8(answer[0])) << 8) | quint8(answer[1]);
     if (length < 2)
         return std::nullopt;
-    const unsigned end = length < sizeof buffer ? length : sizeof buffer;
-    return parseDeviceId(QByteArray(reinterpret_cast<const char *>(buffer) + 2, int(end - 2)));
+    return parseDeviceId(answer.mid(2, std::min(length, answer.size()) - 2));
 }

@@ -18,6 +18,14 @@ struct PortName {
 // The one port-name rule. The whole text must match: nothing may precede or follow, not even a line end.
 std::optional<PortName> parsePortName(const QString &text);
 
+// Whether port names go through the map. On Windows they are the system's own (COM3 is \\.\COM3,
+// LPT1 is \\.\LPT1) and there is no map: it has no folder, and map, unmap and replaceLink refuse.
+#ifdef Q_OS_WIN
+inline constexpr bool deviceMapInUse = false;
+#else
+inline constexpr bool deviceMapInUse = true;
+#endif
+
 // Where the window's port names live on this machine, in the manner of Wine's dosdevices: a folder
 // ($XDG_CONFIG_HOME/kqsetup/devices/, default ~/.config/kqsetup/devices/) of entries named after the
 // port in lower case (com3 -> /dev/ttyUSB0). It is read at every lookup, so a change takes effect at
@@ -29,7 +37,7 @@ class DeviceMap {
 
     QString folder() const { return where; }
     QString entryPath(const PortName &port) const;
-    // Without an entry, COMn is /dev/ttyS<n-1> and LPTn /dev/lp<n-1>.
+    // Without an entry, COMn is /dev/ttyS<n-1> and LPTn /dev/lp<n-1> (on Windows \\.\COMn, \\.\LPTn).
     static QString defaultDevice(const PortName &port);
 
     // Where a port name leads: its entry when there is one (a link, or any other file), else the default

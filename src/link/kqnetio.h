@@ -7,8 +7,8 @@
 #include <cstdint>
 
 // One raw TCP connection to a printer. Each step returns 0 when it succeeded, else the system's errno
-// (ETIMEDOUT when its time ran out), so a caller can say why. Connections are independent: several may
-// be used at once from different threads.
+// (ETIMEDOUT when its time ran out; on Windows the errno of the Winsock code), so a caller can say why.
+// Connections are independent: several may be used at once from different threads.
 class KQNetConnection {
   public:
     KQNetConnection() = default;
@@ -26,11 +26,11 @@ class KQNetConnection {
     // Waits at most timeoutMs for bytes to arrive and takes at most maxBytes of them; empty when none
     // came, or when the connection failed or was closed by the printer.
     QByteArray receive(int maxBytes, int timeoutMs);
-    bool isOpen() const { return fd >= 0; }
+    bool isOpen() const { return handle != -1; }
     void close();
 
   private:
-    int fd = -1;
+    qintptr handle = -1; // a socket: a file descriptor, or on Windows a SOCKET (-1 is INVALID_SOCKET)
     int sendTimeoutMs = 0;
     int droppedError = 0; // the printer reset the connection as it opened: the first send reports it
     const LinkWatch *watch = nullptr;

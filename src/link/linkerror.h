@@ -23,7 +23,9 @@ enum class LinkErrorKind {
 
 // A failure as a value: its kind, the errno behind it (ETIMEDOUT when time ran out, 0 when unknown) and
 // the layer's own text, which the window shows as it stands ("Unable to open com port (win error code:
-// 2)", "File not found", "Connect error").
+// 2)", "File not found", "Connect error"). On Windows too the field holds an errno, mapped from the Windows
+// or Winsock code (2 ENOENT, 5 EACCES, 1460 ETIMEDOUT, 10061 ECONNREFUSED ...), so callers word a failure
+// alike on every system; the Windows code itself is in the text of the serial and file layers.
 struct LinkError {
     LinkErrorKind kind = LinkErrorKind::Failed;
     int systemError = 0;

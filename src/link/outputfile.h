@@ -33,13 +33,13 @@ class OutputFile {
     void flush();
     void close();
     // Whether the open device can be read (rewrite with alsoRead on a device).
-    bool canRead() const { return fd >= 0 && readable; }
+    bool canRead() const { return isOpen() && readable; }
     // Waits at most timeoutMs for the device's bytes (0: takes what has arrived) and takes at most maxBytes
     // of them; empty when none came or the device cannot be read.
     QByteArray read(int maxBytes, int timeoutMs);
     // Closes without reporting; for error paths.
     void release() noexcept;
-    bool isOpen() const { return fd >= 0; }
+    bool isOpen() const { return handle != -1; }
     int stallTimeoutMs() const { return stallTimeout; }
     void setStallTimeoutMs(int ms) { stallTimeout = ms; }
     // The caller's watch over writes; nullptr for none. It must outlive the writes.
@@ -47,18 +47,21 @@ class OutputFile {
 
   private:
     QString path;
-    int fd = -1;
+    qintptr handle = -1; // a file descriptor, or on Windows a file handle (-1 is INVALID_HANDLE_VALUE)
     bool readable = false;
     int stallTimeout = defaultStallTimeoutMs;
     const LinkWatch *watch = nullptr;
 };
 
+#ifndef Q_OS_WIN
 // The Windows-style code for an errno of the file layer; creating tells whether the failing open
-// would have created the file (a missing folder is then an invalid file name).
+// would have created the file (a missing folder is then an invalid file name). Windows gives its codes
+// itself.
 int fileErrorCode(int err, bool creating);
 
 // The folder where no file is ever created (/dev); tests put a private folder in its place.
 void setDeviceFolderForTesting(const QString &folder);
+#endif
 
 // The largest file that is sent.
 inline constexpr qint64 sendFileLimit = qint64(64) * 1024 * 1024;

@@ -11,6 +11,7 @@
 
 #include "support/gtestqt.h"
 #include <QFile>
+#include <QSerialPort>
 #include <optional>
 #include <termios.h>
 

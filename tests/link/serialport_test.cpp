@@ -5,6 +5,7 @@
 
 #include "support/gtestqt.h"
 
+#include <QDeadlineTimer>
 #include <gtest/gtest.h>
 #include <termios.h>
 
