@@ -22,6 +22,15 @@ dll_folders=("$qt/bin" "$gcc_runtime" /usr/x86_64-w64-mingw32/lib)
 
 name=kqsetup-$version-windows-x64
 stage=$build/pack/$name
+# The installer is written last: when nothing it packs is newer, both packages are up to date.
+if [ -f "$build/$name.zip" ] && [ -f "$build/$name-setup.exe" ] &&
+    [ -z "$(find "$build/bin" "$qt/bin" "$qt/plugins" "$repo/README.md" "$repo/data/icons/hicolor" \
+        "$repo/packaging/windows" "$0" -newer "$build/$name-setup.exe" -print -quit)" ]; then
+    echo "The Windows packages are up to date:"
+    echo "$build/$name.zip"
+    echo "$build/$name-setup.exe"
+    exit 0
+fi
 rm -rf "$build/pack" "$build/$name.zip" "$build/$name-setup.exe"
 mkdir -p "$stage/licences"
 
