@@ -37,9 +37,10 @@ mkdir -p "$stage/licences"
 for program in kqsetup kqctl kqprinter; do
     cp "$build/bin/$program.exe" "$stage/"
 done
-# The platform plugin, and the style plugin that gives the native look; both load from beside the program.
+# The platform plugins: windows, and offscreen for kqprinter --no-window (a log on standard output, no window);
+# the style plugin that gives the native look. They load from beside the program.
 mkdir -p "$stage/platforms" "$stage/styles"
-cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
+cp "$qt/plugins/platforms/qwindows.dll" "$qt/plugins/platforms/qoffscreen.dll" "$stage/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 
 # Follows the import tables: a DLL found in Qt's or MinGW's folders is copied beside the programs; any other

@@ -2,6 +2,7 @@
 # End-to-end tests of the Windows zip under Wine, in a private Wine prefix under /tmp:
 #  - kqctl.exe sends auto-disconnect to a 127.0.0.1 listener, to COM3 (Wine's registry maps it to a Linux
 #    pseudo-terminal), to LPT1 (a dosdevices link to a file), byte for byte, and fails on a missing COM5;
+#  - kqprinter.exe (TCP only on Windows) receives and decodes what kqctl.exe sends it;
 #  - kqsetup.exe under Xvfb (Wine's X11 driver, Qt's windows platform) shows its window (screenshot), sends
 #    auto-disconnect to COM3 on a click of "Auto Disconnect Set", and for COM5 shows the box
 #    "Unable to open com port (win error code: 2)";
@@ -156,7 +157,24 @@ if [ "$status" -eq 1 ] && grep -qF '"kind":"not-found"' "$tmp/kqctl.out" && grep
 else
     fail "kqctl.exe -p COM5 (no such port)" "status $status, said: $(cat "$tmp/kqctl.out" "$tmp/kqctl.err" | tr '\n' ' ')"
 fi
-echo "      (kqctl.exe cases in $((SECONDS - started)) s)"
+
+# kqprinter.exe prints over TCP only on Windows; without a window (the offscreen platform) it logs to
+# standard output, the listening address first.
+(cd "$app" && exec timeout 120 wine ./kqprinter.exe --no-window --listen 127.0.0.1:0 >"$tmp/kqprinter.out" 2>&1) &
+background+=($!)
+kqprinter_port() { grep -o 'listening on 127\.0\.0\.1:[0-9]*' "$tmp/kqprinter.out" | grep -o '[0-9]*$'; }
+decoded="1F 1B 1F 95 01 02 03 11 12 13 33 04  auto-disconnect: on after 4 minutes"
+if ! wait_until 20 kqprinter_port >/dev/null; then
+    fail "kqprinter.exe --no-window --listen 127.0.0.1:0" "no listening line: $(head -c 300 "$tmp/kqprinter.out")"
+else
+    kqctl -H "127.0.0.1:$(kqprinter_port)" auto-disconnect 4
+    if wait_until 10 grep -qF "$decoded" "$tmp/kqprinter.out"; then
+        pass "kqctl.exe auto-disconnect 4 to kqprinter.exe --no-window --listen: \"$decoded\""
+    else
+        fail "kqctl.exe auto-disconnect 4 to kqprinter.exe" "kqctl status $status; kqprinter logged: $(tr '\n' ' ' <"$tmp/kqprinter.out")"
+    fi
+fi
+echo "      (kqctl.exe and kqprinter.exe cases in $((SECONDS - started)) s)"
 
 started=$SECONDS
 title="Auto disconnect mode set program V1.2"
