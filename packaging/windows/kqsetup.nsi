@@ -70,8 +70,8 @@ Section "Start menu entries" SecStartMenu
     CreateShortcut "$SMPROGRAMS\kqsetup\Uninstall kqsetup.lnk" "$INSTDIR\uninstall.exe"
 SectionEnd
 
-; The system PATH is read and written whole: an NSIS string holds at most NSIS_MAX_STRLEN characters, and
-; a longer PATH is left untouched rather than written back cut.
+; The system PATH is read and written whole: an NSIS string holds at most NSIS_MAX_STRLEN characters
+; (ReadRegStr fails on a longer value), and such a PATH is left untouched rather than written back cut.
 Section "kqctl on the PATH (all users)" SecPath
     ClearErrors
     ReadRegStr $0 HKLM "${ENVIRONMENT_KEY}" "Path"
@@ -84,9 +84,11 @@ Section "kqctl on the PATH (all users)" SecPath
         DetailPrint "$INSTDIR is on the PATH already."
         Return
     ${EndIf}
+    ; The PATH, a separator and the folder, and the string's end, must fit.
     StrLen $1 $0
     StrLen $2 $INSTDIR
     IntOp $1 $1 + $2
+    IntOp $1 $1 + 1
     ${If} $1 >= ${NSIS_MAX_STRLEN}
         DetailPrint "The system PATH would grow past ${NSIS_MAX_STRLEN} characters: add $INSTDIR to it yourself."
         Return
