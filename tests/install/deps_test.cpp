@@ -48,8 +48,11 @@ const QStringList windows{"g++-mingw-w64-x86-64-posix",
                           "nsis",
                           "ninja-build",
                           "dpkg-dev",
-                          "googletest",
-                          "python3"};
+                          "python3",
+                          "xvfb",
+                          "xdotool",
+                          "xclip",
+                          "googletest"};
 // Ubuntu's chromium is a snap, which a container cannot run; Debian's is a package.
 const QStringList browser{"chromium"};
 // kqprinter's tests print with npm's receipt libraries; Ubuntu 22.04's Node.js is too old for them.

@@ -99,10 +99,14 @@ void setUp(QCommandLineParser &parser, OptionSet &set) {
 #ifdef Q_OS_WIN
     for (QCommandLineOption *serialOrParallel : {&set.com, &set.lpt, &set.xoffAfter, &set.xoffHold})
         serialOrParallel->setFlags(QCommandLineOption::HiddenFromHelp);
+    const QString links = QStringLiteral("TCP");
+#else
+    const QString links = QStringLiteral("serial, parallel and TCP links");
 #endif
     parser.setApplicationDescription(
-        QStringLiteral("A virtual receipt printer: logs, keeps and renders what it is sent over serial, "
-                       "parallel and TCP links, and answers status requests."));
+        QStringLiteral("A virtual receipt printer: logs, keeps and renders what it is sent over %1, and "
+                       "answers status requests.")
+            .arg(links));
     parser.addOptions({set.listen, set.maxConnections, set.idleTimeout, set.maxPendingMib, set.com, set.lpt,
                        set.out, set.paper, set.maxReceipts, set.maxReceiptMib, set.status, set.xoffAfter,
                        set.xoffHold, set.http, set.control, set.noWindow});
