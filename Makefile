@@ -4,13 +4,19 @@
 # make install: build and install (PREFIX=/usr/local by default; DESTDIR for a staging root).
 # make package: build build/kqsetup_<version>_<arch>.deb.
 # make fuzz: build the libFuzzer targets with clang in build-fuzz/ and run each for FUZZ_SECONDS.
+# make windows: cross-build kqsetup.exe, kqctl.exe and kqprinter.exe for 64-bit Windows in build-windows/ (MinGW-w64
+#   and a Qt for Windows that scripts/build-qt-windows.sh builds once into ~/.cache/kqsetup/), then pack
+#   build-windows/kqsetup-<version>-windows-x64.zip and its installer kqsetup-<version>-windows-x64-setup.exe.
+# make windows-test: make windows, then test the zip and the installer end to end under Wine and Xvfb
+#   (tests/windows/e2e/run.sh); the window's screenshot goes to WINDOWS_SCREENSHOT.
 # Each installs only the packages its goal needs (scripts/install-deps.sh); make deps installs them all.
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
+WINDOWS_SCREENSHOT ?= build-windows/kqsetup-windows.png
 FUZZ_TARGETS := bmp_fuzz intconv_fuzz floatconv_fuzz ipaddress_fuzz kqprinter_decoder_fuzz
 
-.PHONY: deps build run demo install package test fuzz format
+.PHONY: deps build run demo install package test fuzz windows windows-test format
 
 deps:
 	./scripts/install-deps.sh test
@@ -55,6 +61,19 @@ fuzz:
 			-timeout=30 -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/$$target- \
 			build-fuzz/corpus/$$target build-fuzz/seeds/$$target; \
 	done
+
+# The second run of build-qt-windows.sh only names the complete cache, on its last line.
+windows:
+	./scripts/install-deps.sh windows
+	JOBS=$(JOBS) ./scripts/build-qt-windows.sh
+	cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DKQ_TESTS=OFF \
+		-DCMAKE_TOOLCHAIN_FILE="$$(./scripts/build-qt-windows.sh | tail -n 1)/lib/cmake/Qt6/qt.toolchain.cmake"
+	cmake --build build-windows -j $(JOBS)
+	./scripts/pack-windows.sh build-windows
+
+windows-test: windows
+	set -e; name=build-windows/kqsetup-$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)-windows-x64; \
+	./tests/windows/e2e/run.sh $$name.zip $$name-setup.exe "$(WINDOWS_SCREENSHOT)"
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

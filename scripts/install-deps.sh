@@ -4,7 +4,8 @@
 #   package  also what building the .deb needs (make package)
 #   test     also what the whole test suite needs (make test)
 #   fuzz     also clang and its libFuzzer, for the fuzz targets (make fuzz)
-#   windows  also the MinGW-w64 cross compiler, Wine and NSIS, and what scripts/build-qt-windows.sh needs
+#   windows  also the MinGW-w64 cross compiler, Wine and NSIS, what scripts/build-qt-windows.sh needs, and what
+#            the Windows end-to-end tests need (make windows, make windows-test)
 #
 # Usage: install-deps.sh [--print] [--os-release FILE] [GOAL]
 #   GOAL: run (the default), package, test, fuzz, windows
@@ -58,8 +59,11 @@ for distribution in debian12 ubuntu2204 ubuntu2404; do
     # The Windows build: MinGW-w64's GCC in its posix flavour (std::thread); Wine to run the programs and
     # their tests (wine64 has no commands of its own: wine gives wine, wineserver, wineboot); NSIS for the
     # installer. Qt for Windows is built from the distribution's qt6-base source (dpkg-source,
-    # dpkg-architecture) with Ninja, the host Qt (run) giving its tools.
-    windows_packages[$distribution]="g++-mingw-w64-x86-64-posix wine64 wine nsis ninja-build dpkg-dev"
+    # dpkg-architecture) with Ninja, the host Qt (run) giving its tools. Python packs the zip and its icon
+    # and plays the printers of the end-to-end tests, which run the window under Xvfb, click with xdotool
+    # and read the message box's text from the clipboard with xclip; it also holds the pseudo-terminal the
+    # unit tests' COM3 is. The unit tests build GoogleTest from its sources (googletest).
+    windows_packages[$distribution]="g++-mingw-w64-x86-64-posix wine64 wine nsis ninja-build dpkg-dev python3 xvfb xdotool xclip googletest"
 done
 # kqprinter's tests print with receipt libraries from the npm registry, run by Node. Ubuntu 22.04's Node.js 12 is
 # too old for them: there, without a newer node and npm, those tests are not built.
@@ -136,7 +140,8 @@ manual_route() {
         fuzz) echo "  and for fuzzing: clang with its libFuzzer and sanitizer runtimes (compiler-rt)" ;;
         windows)
             echo "  and for Windows: the MinGW-w64 GCC for x86_64 in its posix thread flavour, Wine (64-bit),"
-            echo "  NSIS, Ninja, and Qt (qtbase) of the host Qt's version built for x86_64-w64-mingw32:"
+            echo "  NSIS, Ninja, Python 3, and for the Windows tests Xvfb, xdotool and xclip, and Qt (qtbase) of"
+            echo "  the host Qt's version built for x86_64-w64-mingw32:"
             echo "  scripts/build-qt-windows.sh does that on Debian and Ubuntu (with apt and dpkg-dev) and"
             echo "  lists the configure options to use elsewhere"
             ;;
@@ -165,6 +170,7 @@ manual_route() {
         ;;
     windows)
         echo "  scripts/build-qt-windows.sh                       # Qt for Windows, once, into ~/.cache/kqsetup/"
+        echo "  make windows                                      # build-windows/: the programs, zip and installer"
         ;;
     esac
 }

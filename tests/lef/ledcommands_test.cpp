@@ -24,7 +24,11 @@ TEST_F(LedCommands, AmountIsFramedByEscQAAndCrAndSentUnchecked) {
         {QStringLiteral("12345678"), QByteArray::fromHex("1b5141 3132333435363738 0d")},
         {QString(), QByteArray::fromHex("1b5141 0d")},
         {QStringLiteral("ab c-"), QByteArray::fromHex("1b5141 616220632d 0d")},
+#ifdef Q_OS_WIN
+        {QStringLiteral("价"), QByteArray::fromHex("1b5141 bcdb 0d")}, // the system code page: GBK there
+#else
         {QStringLiteral("价"), QByteArray::fromHex("1b5141 e4bbb7 0d")}, // the system code page: UTF-8 here
+#endif
     };
     for (const auto &c : cases)
         EXPECT_EQ(ledAmountCommand(c.amount), c.bytes) << c.amount.toStdString();

@@ -3,8 +3,28 @@
 
 #include <QStringDecoder>
 #include <gtest/gtest.h>
+#ifdef Q_OS_WIN
+#include <string>
+#include <windows.h>
+#endif
 
 namespace {
+
+// GB2312 text as an independent reader sees it: Qt's codec; Qt for Windows has none (no ICU), the
+// system's code page 936 reads it there.
+QString fromGb2312(const QByteArray &bytes) {
+#ifdef Q_OS_WIN
+    const int length =
+        ::MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.constData(), int(bytes.size()), nullptr, 0);
+    std::wstring wide(size_t(length), L'\0');
+    ::MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.constData(), int(bytes.size()), wide.data(),
+                          length);
+    return QString::fromStdWString(wide);
+#else
+    QStringDecoder gb2312("GB2312");
+    return gb2312.isValid() ? gb2312.decode(bytes) : QStringLiteral("(no GB2312 codec)");
+#endif
+}
 
 class CutterPage : public ::testing::Test {};
 
@@ -52,9 +72,7 @@ TEST_F(CutterPage, PiecesFollowEachOtherInOrder) {
     at += 3 * 57;
     expectNext("%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\\n", "small line 4");
     expectNext("\n", "blank line");
-    QStringDecoder gb2312("GB2312");
-    ASSERT_TRUE(gb2312.isValid());
-    const QString chinese = gb2312.decode(page.mid(at, 5 * 43));
+    const QString chinese = fromGb2312(page.mid(at, 5 * 43));
     EXPECT_EQ(chinese.section(QLatin1Char('\n'), 0, 0),
               QStringLiteral("啊阿埃挨哎唉哀皑癌蔼矮艾碍爱隘鞍氨安俺按暗"));
     EXPECT_EQ(chinese.section(QLatin1Char('\n'), 4, 4),

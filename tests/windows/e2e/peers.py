@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""The Linux side of the end-to-end tests under Wine.
+
+  peers.py pty LINK OUT       a pseudo-terminal whose slave LINK points at; its bytes go to OUT and the
+                              slave's line settings to OUT.line once the first byte came
+  peers.py listen PORTFILE OUT  a listener on 127.0.0.1 (a free port, written to PORTFILE); the bytes of one
+                              connection go to OUT
+  peers.py png XWD X Y W H OUT   the rectangle of an Xvfb screen (its -fbdir file) as a PNG
+
+The peers run until killed, or stop after 60 s, and flush OUT after each read, so the runner reads it at
+any time.
+"""
+import os
+import select
+import socket
+import struct
+import sys
+import termios
+import time
+import tty
+import zlib
+
+LIFETIME = 60.0
+
+
+def relay(read, out_path, after_first=None):
+    deadline = time.monotonic() + LIFETIME
+    with open(out_path, "ab", buffering=0) as out:
+        first = True
+        while time.monotonic() < deadline:
+            chunk = read(deadline - time.monotonic())
+            if chunk is None:
+                continue
+            if not chunk:
+                return
+            out.write(chunk)
+            if first and after_first:
+                after_first()
+            first = False
+
+
+def serve_pty(link, out_path):
+    master, slave = os.openpty()
+    tty.setraw(slave)
+    # The slave stays open here too: a master whose slave nobody holds reads EIO between the program's runs.
+    tmp = link + ".new"
+    os.symlink(os.ttyname(slave), tmp)
+    os.replace(tmp, link)
+
+    def read(remaining):
+        ready, _, _ = select.select([master], [], [], max(0.0, min(remaining, 1.0)))
+        return os.read(master, 4096) if ready else None
+
+    def note_line():
+        attributes = termios.tcgetattr(slave)
+        speeds = {getattr(termios, name): name[1:] for name in dir(termios) if name[:1] == "B" and name[1:].isdigit()}
+        flags = []
+        flags.append("ixon" if attributes[0] & termios.IXON else "-ixon")
+        flags.append("crtscts" if attributes[2] & termios.CRTSCTS else "-crtscts")
+        flags.append("cs8" if attributes[2] & termios.CSIZE == termios.CS8 else "-cs8")
+        flags.append("parenb" if attributes[2] & termios.PARENB else "-parenb")
+        flags.append("cstopb" if attributes[2] & termios.CSTOPB else "-cstopb")
+        with open(out_path + ".line", "w") as line:
+            line.write(f"{speeds.get(attributes[5], attributes[5])} {' '.join(flags)}\n")
+
+    relay(read, out_path, note_line)
+
+
+def listen(port_file, out_path):
+    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    server.bind(("127.0.0.1", 0))
+    server.listen(1)
+    server.settimeout(LIFETIME)
+    tmp = port_file + ".new"
+    with open(tmp, "w") as file:
+        file.write(f"{server.getsockname()[1]}\n")
+    os.replace(tmp, port_file)
+    connection, _ = server.accept()
+
+    def read(remaining):
+        connection.settimeout(max(0.01, min(remaining, 1.0)))
+        try:
+            return connection.recv(4096)
+        except socket.timeout:
+            return None
+
+    relay(read, out_path)
+
+
+def png(xwd_path, x, y, width, height, out_path):
+    with open(xwd_path, "rb") as file:
+        data = file.read()
+    fields = struct.unpack(">25I", data[:100])
+    header_size, pixmap_depth = fields[0], fields[3]
+    screen_width, screen_height = fields[4], fields[5]
+    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+    colormap_entries = fields[19]
+    if bits_per_pixel != 32 or pixmap_depth != 24:
+        sys.exit(f"{xwd_path}: {bits_per_pixel} bits a pixel, depth {pixmap_depth}: run Xvfb with 24 bits")
+    pixels = header_size + 12 * colormap_entries
+    x, y = max(0, x), max(0, y)
+    width, height = min(width, screen_width - x), min(height, screen_height - y)
+    rows = bytearray()
+    for row in range(y, y + height):
+        start = pixels + row * bytes_per_line + 4 * x
+        line = data[start:start + 4 * width]
+        rows.append(0)
+        for i in range(0, len(line), 4):
+            b, g, r = (line[i], line[i + 1], line[i + 2]) if byte_order == 0 else (line[i + 3], line[i + 2], line[i + 1])
+            rows += bytes((r, g, b))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    with open(out_path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n")
+        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        out.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
+        out.write(chunk(b"IEND", b""))
+
+
+def main():
+    command, arguments = sys.argv[1], sys.argv[2:]
+    if command == "pty":
+        serve_pty(*arguments)
+    elif command == "listen":
+        listen(*arguments)
+    elif command == "png":
+        png(arguments[0], *map(int, arguments[1:5]), arguments[5])
+    else:
+        sys.exit(f"unknown command {command}")
+
+
+main()
