@@ -162,7 +162,7 @@ fi
 # standard output, the listening address first.
 (cd "$app" && exec timeout 120 wine ./kqprinter.exe --no-window --listen 127.0.0.1:0 >"$tmp/kqprinter.out" 2>&1) &
 background+=($!)
-kqprinter_port() { grep -o 'listening on 127\.0\.0\.1:[0-9]*' "$tmp/kqprinter.out" | grep -o '[0-9]*$'; }
+kqprinter_port() { grep -so 'listening on 127\.0\.0\.1:[0-9]*' "$tmp/kqprinter.out" | grep -o '[0-9]*$'; }
 decoded="1F 1B 1F 95 01 02 03 11 12 13 33 04  auto-disconnect: on after 4 minutes"
 if ! wait_until 20 kqprinter_port >/dev/null; then
     fail "kqprinter.exe --no-window --listen 127.0.0.1:0" "no listening line: $(head -c 300 "$tmp/kqprinter.out")"
