@@ -43,8 +43,16 @@ const QStringList testing{"dpkg-dev",   "file",      "libgtest-dev",       "xvfb
                           "groff-base", "iproute2",  "zbar-tools",         "ansible-core"};
 const QStringList wayland{"weston", "qt6-wayland"};
 // The Windows build, and its end-to-end tests: Python's peers, the window under Xvfb, xdotool, xclip.
-const QStringList windows{"g++-mingw-w64-x86-64-posix", "wine64", "wine", "nsis", "ninja-build", "dpkg-dev",
-                          "python3", "xvfb", "xdotool", "xclip"};
+const QStringList windows{"g++-mingw-w64-x86-64-posix",
+                          "wine64",
+                          "wine",
+                          "nsis",
+                          "ninja-build",
+                          "dpkg-dev",
+                          "python3",
+                          "xvfb",
+                          "xdotool",
+                          "xclip"};
 // Ubuntu's chromium is a snap, which a container cannot run; Debian's is a package.
 const QStringList browser{"chromium"};
 // kqprinter's tests print with npm's receipt libraries; Ubuntu 22.04's Node.js is too old for them.
