@@ -65,7 +65,7 @@ Section "Start menu entries" SecStartMenu
     SetShellVarContext all
     CreateDirectory "$SMPROGRAMS\kqsetup"
     CreateShortcut "$SMPROGRAMS\kqsetup\kqsetup.lnk" "$INSTDIR\kqsetup.exe" "" "$INSTDIR\kqsetup.ico"
-    CreateShortcut "$SMPROGRAMS\kqsetup\kqprinter (virtual printer on 127.0.0.1:9100).lnk" \
+    CreateShortcut "$SMPROGRAMS\kqsetup\kqprinter (virtual printer).lnk" \
         "$INSTDIR\kqprinter.exe" "--listen 127.0.0.1:9100" "$INSTDIR\kqsetup.ico"
     CreateShortcut "$SMPROGRAMS\kqsetup\Uninstall kqsetup.lnk" "$INSTDIR\uninstall.exe"
 SectionEnd
@@ -132,7 +132,7 @@ Section "Uninstall"
         ${EndIf}
     ${EndIf}
     Delete "$SMPROGRAMS\kqsetup\kqsetup.lnk"
-    Delete "$SMPROGRAMS\kqsetup\kqprinter (virtual printer on 127.0.0.1:9100).lnk"
+    Delete "$SMPROGRAMS\kqsetup\kqprinter (virtual printer).lnk"
     Delete "$SMPROGRAMS\kqsetup\Uninstall kqsetup.lnk"
     RMDir "$SMPROGRAMS\kqsetup"
     !include "${FILES}\uninstall.nsh"

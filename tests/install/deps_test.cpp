@@ -42,6 +42,8 @@ const QStringList testing{"dpkg-dev",   "file",      "libgtest-dev",       "xvfb
                           "xdotool",    "x11-utils", "desktop-file-utils", "appstream",
                           "groff-base", "iproute2",  "zbar-tools",         "ansible-core"};
 const QStringList wayland{"weston", "qt6-wayland"};
+// The Windows build (GoogleTest's sources for its suites), and its end-to-end tests: Python's peers, the window
+// under Xvfb, xdotool, xclip.
 const QStringList windows{"g++-mingw-w64-x86-64-posix",
                           "wine64",
                           "wine",

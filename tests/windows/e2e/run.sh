@@ -162,7 +162,7 @@ fi
 # standard output, the listening address first.
 (cd "$app" && exec timeout 120 wine ./kqprinter.exe --no-window --listen 127.0.0.1:0 >"$tmp/kqprinter.out" 2>&1) &
 background+=($!)
-kqprinter_port() { grep -o 'listening on 127\.0\.0\.1:[0-9]*' "$tmp/kqprinter.out" | grep -o '[0-9]*$'; }
+kqprinter_port() { grep -so 'listening on 127\.0\.0\.1:[0-9]*' "$tmp/kqprinter.out" | grep -o '[0-9]*$'; }
 decoded="1F 1B 1F 95 01 02 03 11 12 13 33 04  auto-disconnect: on after 4 minutes"
 if ! wait_until 20 kqprinter_port >/dev/null; then
     fail "kqprinter.exe --no-window --listen 127.0.0.1:0" "no listening line: $(head -c 300 "$tmp/kqprinter.out")"
@@ -248,15 +248,17 @@ if [ -n "$setup" ]; then
     path_before=$(path_value)
     target='C:\kqsetup-test'
     installed=$WINEPREFIX/drive_c/kqsetup-test
+    menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/kqsetup"
     timeout 120 wine "$setup" /S "/D=$target" >/dev/null 2>&1
     status=$?
     path_after=$(path_value)
     missing=$(cd "$app" && find . -type f | while read -r file; do cmp -s "$file" "$installed/$file" || echo "$file"; done)
     if [ "$status" -eq 0 ] && [ -z "$missing" ] && [ "$path_after" = "$path_before;$target" ] &&
-        [ -f "$installed/uninstall.exe" ]; then
-        pass "installer: every file of the zip in \"$target\", the folder added to the system PATH"
+        [ -f "$installed/uninstall.exe" ] && [ -f "$menu/kqsetup.lnk" ] &&
+        [ -f "$menu/kqprinter (virtual printer).lnk" ]; then
+        pass "installer: every file of the zip in \"$target\", Start menu entries, the folder added to the system PATH"
     else
-        fail "installer" "status $status; not installed: ${missing:-none}; PATH \"$path_after\""
+        fail "installer" "status $status; not installed: ${missing:-none}; Start menu: $(ls "$menu" 2>&1 | tr '\n' ' '); PATH \"$path_after\""
     fi
     kqctl_on_path=$(cd "$tmp" && timeout 60 wine cmd /c 'kqctl --version' 2>/dev/null | tr -d '\r')
     if [ -n "$kqctl_on_path" ]; then
@@ -267,9 +269,9 @@ if [ -n "$setup" ]; then
     # The uninstaller copies itself to the temporary folder and runs from there: wait for its end.
     timeout 120 wine "$installed/uninstall.exe" /S >/dev/null 2>&1
     wait_until 60 test ! -e "$installed"
-    left=$(find "$installed" 2>/dev/null | head -3 | tr '\n' ' ')
+    left=$(find "$installed" "$menu" 2>/dev/null | head -3 | tr '\n' ' ')
     if [ -z "$left" ] && [ "$(path_value)" = "$path_before" ]; then
-        pass "uninstaller: the files and the PATH entry removed"
+        pass "uninstaller: the files, the Start menu entries and the PATH entry removed"
     else
         fail "uninstaller" "left: ${left:-nothing}; PATH \"$(path_value)\""
     fi
