@@ -42,7 +42,8 @@ const QStringList testing{"dpkg-dev",   "file",      "libgtest-dev",       "xvfb
                           "xdotool",    "x11-utils", "desktop-file-utils", "appstream",
                           "groff-base", "iproute2",  "zbar-tools",         "ansible-core"};
 const QStringList wayland{"weston", "qt6-wayland"};
-// The Windows build, and its end-to-end tests: Python's peers, the window under Xvfb, xdotool, xclip.
+// The Windows build, and its end-to-end tests: Python's peers, the window under Xvfb, xdotool, xclip, and the
+// font that stands in for the window's Windows faces under Wine.
 const QStringList windows{"g++-mingw-w64-x86-64-posix",
                           "wine64",
                           "wine",
@@ -52,7 +53,8 @@ const QStringList windows{"g++-mingw-w64-x86-64-posix",
                           "python3",
                           "xvfb",
                           "xdotool",
-                          "xclip"};
+                          "xclip",
+                          "fonts-liberation"};
 // Ubuntu's chromium is a snap, which a container cannot run; Debian's is a package.
 const QStringList browser{"chromium"};
 // kqprinter's tests print with npm's receipt libraries; Ubuntu 22.04's Node.js is too old for them.
