@@ -222,6 +222,10 @@ expect_delivery "kqsetup.exe: COM3, Auto Disconnect Set (pseudo-terminal)" "$tmp
 if [ -n "$screenshot" ]; then
     mkdir -p "$(dirname "$screenshot")"
     xdotool mousemove 0 0 # Xvfb draws the pointer into its screen
+    # The status bar's first panel shows the date from the clock's first tick, a second after the window opened.
+    if ! wait_until 10 python3 "$peers" ink "$tmp/fb/Xvfb_screen0" $((left + 20)) $((top + 362)) 160 18; then
+        fail "the window's status bar shows the date" "its first panel is blank after 10 s"
+    fi
     if python3 "$peers" png "$tmp/fb/Xvfb_screen0" "$X" "$Y" "$WIDTH" "$HEIGHT" "$screenshot"; then
         pass "screenshot of the window: $screenshot"
     else
