@@ -116,10 +116,11 @@ if ! timeout 180 wineboot -i >/dev/null 2>&1; then
 fi
 timeout 30 wine reg add 'HKLM\Software\Wine\Ports' /v COM3 /d "$tmp/com3" /f >/dev/null 2>&1 ||
     { echo "FAIL  setting Wine's ports"; exit 1; }
-# The window's faces are Windows' own, which Wine does not have: for a face it lacks it picks any installed
-# font, here DejaVu Math TeX Gyre, in which Qt's native font engines draw a line edit's text (the editable
-# drop-down lists' fields too) above its box. Liberation Sans has Arial's metrics; the Chinese face gets the
-# CJK font the program's Linux build uses.
+# The window's faces are Windows' own, which Wine does not have: for a face it lacks it picks an installed
+# font, here DejaVu Math TeX Gyre, whose Windows line height (usWinAscent + usWinDescent, made for tall math
+# signs) is 4.3 times its size, and a line edit (the editable drop-down lists' fields too), which centres
+# its text by that height, draws it above its box. Liberation Sans has Arial's metrics; the Chinese face
+# gets the CJK font the program's Linux build uses.
 for face in Arial "MS Sans Serif" Tahoma; do
     timeout 30 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "Liberation Sans" /f >/dev/null 2>&1 ||
         { echo "FAIL  setting Wine's font replacements"; exit 1; }
