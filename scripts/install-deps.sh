@@ -62,8 +62,9 @@ for distribution in debian12 ubuntu2204 ubuntu2404; do
     # dpkg-architecture) with Ninja, the host Qt (run) giving its tools. Python packs the zip and its icon
     # and plays the printers of the end-to-end tests, which run the window under Xvfb, click with xdotool
     # and read the message box's text from the clipboard with xclip; it also holds the pseudo-terminal the
-    # unit tests' COM3 is. The unit tests build GoogleTest from its sources (googletest).
-    windows_packages[$distribution]="g++-mingw-w64-x86-64-posix wine64 wine nsis ninja-build dpkg-dev python3 xvfb xdotool xclip googletest"
+    # unit tests' COM3 is. The unit tests build GoogleTest from its sources (googletest). Liberation Sans stands
+    # in under Wine for the window's Windows faces (Arial's metrics).
+    windows_packages[$distribution]="g++-mingw-w64-x86-64-posix wine64 wine nsis ninja-build dpkg-dev python3 xvfb xdotool xclip googletest fonts-liberation"
 done
 # kqprinter's tests print with receipt libraries from the npm registry, run by Node. Ubuntu 22.04's Node.js 12 is
 # too old for them: there, without a newer node and npm, those tests are not built.

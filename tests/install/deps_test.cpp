@@ -43,7 +43,7 @@ const QStringList testing{"dpkg-dev",   "file",      "libgtest-dev",       "xvfb
                           "groff-base", "iproute2",  "zbar-tools",         "ansible-core"};
 const QStringList wayland{"weston", "qt6-wayland"};
 // The Windows build (GoogleTest's sources for its suites), and its end-to-end tests: Python's peers, the window
-// under Xvfb, xdotool, xclip.
+// under Xvfb, xdotool, xclip, and the font that stands in for the window's Windows faces under Wine.
 const QStringList windows{"g++-mingw-w64-x86-64-posix",
                           "wine64",
                           "wine",
@@ -54,7 +54,8 @@ const QStringList windows{"g++-mingw-w64-x86-64-posix",
                           "xvfb",
                           "xdotool",
                           "xclip",
-                          "googletest"};
+                          "googletest",
+                          "fonts-liberation"};
 // Ubuntu's chromium is a snap, which a container cannot run; Debian's is a package.
 const QStringList browser{"chromium"};
 // kqprinter's tests print with npm's receipt libraries; Ubuntu 22.04's Node.js is too old for them.

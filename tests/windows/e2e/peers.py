@@ -6,6 +6,7 @@
   peers.py listen PORTFILE OUT  a listener on 127.0.0.1 (a free port, written to PORTFILE); the bytes of one
                               connection go to OUT
   peers.py png XWD X Y W H OUT   the rectangle of an Xvfb screen (its -fbdir file) as a PNG
+  peers.py ink XWD X Y W H      exits 0 when the rectangle holds a dark pixel (text drawn there), else 1
 
 The peers run until killed, or stop after 60 s, and flush OUT after each read, so the runner reads it at
 any time.
@@ -87,7 +88,8 @@ def listen(port_file, out_path):
     relay(read, out_path)
 
 
-def png(xwd_path, x, y, width, height, out_path):
+def screen_rows(xwd_path, x, y, width, height):
+    """The rectangle's rows as bytes of R, G, B."""
     with open(xwd_path, "rb") as file:
         data = file.read()
     fields = struct.unpack(">25I", data[:100])
@@ -100,14 +102,25 @@ def png(xwd_path, x, y, width, height, out_path):
     pixels = header_size + 12 * colormap_entries
     x, y = max(0, x), max(0, y)
     width, height = min(width, screen_width - x), min(height, screen_height - y)
-    rows = bytearray()
+    rows = []
     for row in range(y, y + height):
         start = pixels + row * bytes_per_line + 4 * x
         line = data[start:start + 4 * width]
-        rows.append(0)
+        rgb = bytearray()
         for i in range(0, len(line), 4):
             b, g, r = (line[i], line[i + 1], line[i + 2]) if byte_order == 0 else (line[i + 3], line[i + 2], line[i + 1])
-            rows += bytes((r, g, b))
+            rgb += bytes((r, g, b))
+        rows.append(bytes(rgb))
+    return width, height, rows
+
+
+def has_ink(xwd_path, x, y, width, height):
+    _, _, rows = screen_rows(xwd_path, x, y, width, height)
+    return any(value < 96 for row in rows for value in row)
+
+
+def png(xwd_path, x, y, width, height, out_path):
+    width, height, rows = screen_rows(xwd_path, x, y, width, height)
 
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
@@ -115,7 +128,7 @@ def png(xwd_path, x, y, width, height, out_path):
     with open(out_path, "wb") as out:
         out.write(b"\x89PNG\r\n\x1a\n")
         out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
-        out.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
+        out.write(chunk(b"IDAT", zlib.compress(b"".join(b"\0" + row for row in rows), 9)))
         out.write(chunk(b"IEND", b""))
 
 
@@ -125,6 +138,8 @@ def main():
         serve_pty(*arguments)
     elif command == "listen":
         listen(*arguments)
+    elif command == "ink":
+        sys.exit(0 if has_ink(arguments[0], *map(int, arguments[1:5])) else 1)
     elif command == "png":
         png(arguments[0], *map(int, arguments[1:5]), arguments[5])
     else:

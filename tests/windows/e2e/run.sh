@@ -107,7 +107,8 @@ wait_until 20 test -s "$tmp/display" || { echo "FAIL  Xvfb did not start"; exit 
 export DISPLAY=:$(cat "$tmp/display")
 
 # The prefix: COM3 is the pseudo-terminal's fixed link, LPT1 is a file, COM5 is left out (any entry for it in
-# Wine's Ports, even an empty one, gives a port that opens). Wine reads the ports when its server starts, so it restarts once.
+# Wine's Ports, even an empty one, gives a port that opens). Wine reads the ports and the font replacements
+# when its server starts, so it restarts once.
 started=$SECONDS
 if ! timeout 180 wineboot -i >/dev/null 2>&1; then
     echo "FAIL  wineboot -i"
@@ -115,6 +116,17 @@ if ! timeout 180 wineboot -i >/dev/null 2>&1; then
 fi
 timeout 30 wine reg add 'HKLM\Software\Wine\Ports' /v COM3 /d "$tmp/com3" /f >/dev/null 2>&1 ||
     { echo "FAIL  setting Wine's ports"; exit 1; }
+# The window's faces are Windows' own, which Wine does not have: for a face it lacks it picks an installed
+# font, here DejaVu Math TeX Gyre, whose Windows line height (usWinAscent + usWinDescent, made for tall math
+# signs) is 4.3 times its size, and a line edit (the editable drop-down lists' fields too), which centres
+# its text by that height, draws it above its box. Liberation Sans has Arial's metrics; the Chinese face
+# gets the CJK font the program's Linux build uses.
+for face in Arial "MS Sans Serif" Tahoma; do
+    timeout 30 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "Liberation Sans" /f >/dev/null 2>&1 ||
+        { echo "FAIL  setting Wine's font replacements"; exit 1; }
+done
+LC_ALL=C.UTF-8 timeout 30 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 宋体 /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1 ||
+    { echo "FAIL  setting Wine's font replacements"; exit 1; }
 timeout 30 wineserver -k
 timeout 30 wineserver -w
 : >"$tmp/lpt1.out"
@@ -211,6 +223,10 @@ expect_delivery "kqsetup.exe: COM3, Auto Disconnect Set (pseudo-terminal)" "$tmp
 if [ -n "$screenshot" ]; then
     mkdir -p "$(dirname "$screenshot")"
     xdotool mousemove 0 0 # Xvfb draws the pointer into its screen
+    # The status bar's first panel shows the date from the clock's first tick, a second after the window opened.
+    if ! wait_until 10 python3 "$peers" ink "$tmp/fb/Xvfb_screen0" $((left + 20)) $((top + 362)) 160 18; then
+        fail "the window's status bar shows the date" "its first panel is blank after 10 s"
+    fi
     if python3 "$peers" png "$tmp/fb/Xvfb_screen0" "$X" "$Y" "$WIDTH" "$HEIGHT" "$screenshot"; then
         pass "screenshot of the window: $screenshot"
     else
