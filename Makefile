@@ -7,13 +7,15 @@
 # make windows: cross-build kqsetup.exe, kqctl.exe and kqprinter.exe for 64-bit Windows in build-windows/ (MinGW-w64
 #   and a Qt for Windows that scripts/build-qt-windows.sh builds once into ~/.cache/kqsetup/), then pack
 #   build-windows/kqsetup-<version>-windows-x64.zip and its installer kqsetup-<version>-windows-x64-setup.exe.
-# make windows-test: make windows, then test the zip and the installer end to end under Wine and Xvfb
-#   (tests/windows/e2e/run.sh); the window's screenshot goes to WINDOWS_SCREENSHOT.
+# make windows-test: make windows with the unit and table suites (warnings as errors), run by ctest under Wine,
+#   then the zip and the installer end to end under Wine and Xvfb (tests/windows/e2e/run.sh); the window's
+#   screenshot goes to WINDOWS_SCREENSHOT.
 # Each installs only the packages its goal needs (scripts/install-deps.sh); make deps installs them all.
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 WINDOWS_SCREENSHOT ?= build-windows/kqsetup-windows.png
+WINDOWS_CMAKE_FLAGS ?= -DKQ_TESTS=OFF
 FUZZ_TARGETS := bmp_fuzz intconv_fuzz floatconv_fuzz ipaddress_fuzz kqprinter_decoder_fuzz
 
 .PHONY: deps build run demo install package test fuzz windows windows-test format
@@ -66,12 +68,15 @@ fuzz:
 windows:
 	./scripts/install-deps.sh windows
 	JOBS=$(JOBS) ./scripts/build-qt-windows.sh
-	cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DKQ_TESTS=OFF \
+	cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release $(WINDOWS_CMAKE_FLAGS) \
 		-DCMAKE_TOOLCHAIN_FILE="$$(./scripts/build-qt-windows.sh | tail -n 1)/lib/cmake/Qt6/qt.toolchain.cmake"
 	cmake --build build-windows -j $(JOBS)
 	./scripts/pack-windows.sh build-windows
 
-windows-test: windows
+# One build serves the suites and the zip, so the programs are cross-built once.
+windows-test:
+	$(MAKE) windows WINDOWS_CMAKE_FLAGS="-DKQ_TESTS=ON -DKQ_WERROR=ON"
+	ctest --test-dir build-windows --output-on-failure -j $(JOBS)
 	set -e; name=build-windows/kqsetup-$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)-windows-x64; \
 	./tests/windows/e2e/run.sh $$name.zip $$name-setup.exe "$(WINDOWS_SCREENSHOT)"
 
