@@ -183,9 +183,9 @@ else
     receipt=$tmp/receipts/receipt-001.png
     if ! wait_until 10 test -s "$receipt"; then
         fail "kqprinter.exe prints a line of H" "no receipt (kqctl status $status; kqprinter logged: $(tr '\n' ' ' <"$tmp/kqprinter.out"))"
-    elif read -r rows height < <(python3 "$peers" ink "$receipt") && [ "$rows" -ge 12 ] &&
+    elif read -r rows rows_in_all < <(python3 "$peers" ink "$receipt") && [ "$rows" -ge 12 ] &&
         ! grep -q "prints white" "$tmp/kqprinter.out"; then
-        pass "kqprinter.exe prints a line of H in the zip's font (ink in $rows of the receipt's $height rows)"
+        pass "kqprinter.exe prints a line of H in the zip's font (ink in $rows of the receipt's $rows_in_all rows)"
     else
         fail "kqprinter.exe prints a line of H in the zip's font" "ink in ${rows:-no} rows; kqprinter logged: $(tr '\n' ' ' <"$tmp/kqprinter.out")"
     fi
