@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Packs the Windows build: BUILD/kqsetup-<version>-windows-x64.zip (the programs, the Qt and MinGW DLLs and
-# Qt plugins they load, README, licence texts, icon) and BUILD/kqsetup-<version>-windows-x64-setup.exe (NSIS).
+# Qt plugins they load, kqprinter's font, README, licence texts, icon) and
+# BUILD/kqsetup-<version>-windows-x64-setup.exe (NSIS).
 # The DLLs are those the programs and plugins import, found by reading their import tables, so the zip holds
 # what they load and nothing more.
 #
@@ -42,6 +43,10 @@ done
 mkdir -p "$stage/platforms" "$stage/styles"
 cp "$qt/plugins/platforms/qwindows.dll" "$qt/plugins/platforms/qoffscreen.dll" "$stage/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+# kqprinter's paper font, which Windows lacks: the build put Debian's WenQuanYi Micro Hei where kqprinter
+# looks for it, fonts/ beside the program.
+mkdir -p "$stage/fonts"
+cp "$build/bin/fonts/wqy-microhei.ttc" "$stage/fonts/"
 
 # Follows the import tables: a DLL found in Qt's or MinGW's folders is copied beside the programs; any other
 # is the system's (KERNEL32, USER32 ...). A Qt or MinGW library found nowhere is an error.
@@ -81,6 +86,9 @@ cp /usr/share/common-licenses/GPL-3 "$stage/licences/GPL-3.txt"
 cp /usr/share/doc/qt6-base-dev/copyright "$stage/licences/Qt-copyright.txt"
 cp /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$stage/licences/MinGW-GCC-runtime-copyright.txt"
 cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licences/MinGW-w64-winpthreads-copyright.txt"
+# WenQuanYi Micro Hei is used under the Apache License 2.0 (one of its two licences).
+cp /usr/share/doc/fonts-wqy-microhei/copyright "$stage/licences/WenQuanYi-Micro-Hei-copyright.txt"
+cp /usr/share/common-licenses/Apache-2.0 "$stage/licences/Apache-2.0.txt"
 # Zint, linked statically into kqprinter, when build-qt-windows.sh put it beside Qt.
 if [ -f "$qt/share/doc/zint/LICENSE" ]; then
     cp "$qt/share/doc/zint/LICENSE" "$stage/licences/Zint-LICENSE.txt"

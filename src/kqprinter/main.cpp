@@ -16,6 +16,8 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 #ifdef Q_OS_WIN
+#include "kqprinter/decoder/paper.h"
+
 #include <windows.h>
 #else
 #include <csignal>
@@ -88,6 +90,9 @@ int main(int argc, char **argv) {
     // SIGINT and SIGTERM end the event loop, so every link is taken down as on a normal exit.
 #ifdef Q_OS_WIN
     ::SetConsoleCtrlHandler(onConsoleControl, TRUE);
+    // Said at the start, before any receipt prints without its text.
+    if (!addPaperFont(&error))
+        QTextStream(stderr) << "kqprinter: " << error << "\n";
 #else
     std::signal(SIGPIPE, SIG_IGN);
     // A file size limit makes a write fail (and be logged) instead of ending the program.

@@ -6,8 +6,15 @@
 #include <QPainter>
 #include <QTransform>
 #include <cstring>
+#ifdef Q_OS_WIN
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontDatabase>
+#endif
 
 namespace {
+
+const QString fontFamily = QStringLiteral("WenQuanYi Micro Hei Mono");
 
 const QList<QRgb> dotColours = {qRgb(255, 255, 255), qRgb(0, 0, 0)};
 
@@ -96,6 +103,20 @@ void drawDots(QImage &strip, const QImage &dots, int x, int y) {
 
 } // namespace
 
+#ifdef Q_OS_WIN
+bool addPaperFont(QString *error) {
+    static const QString file = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
+                                                         QStringLiteral("/fonts/wqy-microhei.ttc"));
+    static const int id = QFontDatabase::addApplicationFont(file);
+    if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(fontFamily))
+        return true;
+    if (error)
+        *error = id < 0 ? QStringLiteral("cannot load the font %1: the paper's text prints white").arg(file)
+                        : QStringLiteral("%1 has no %2: the paper's text prints white").arg(file, fontFamily);
+    return false;
+}
+#endif
+
 QImage Paper::glyph(QChar character, const PrintMode &mode) {
     const Cell cell = cellOf(mode);
     const bool bold = mode.emphasized || mode.doubleStrike;
@@ -106,12 +127,15 @@ QImage Paper::glyph(QChar character, const PrintMode &mode) {
         return *found;
     if (glyphs.size() >= glyphCacheSize)
         glyphs.clear();
+#ifdef Q_OS_WIN
+    addPaperFont(nullptr);
+#endif
     const int cellWidth = (printsWide(character, mode) ? 2 : 1) * cell.width;
     QImage picture(cellWidth, cell.height, QImage::Format_RGB32);
     picture.fill(Qt::white);
     {
         QPainter painter(&picture);
-        QFont font(QStringLiteral("WenQuanYi Micro Hei Mono"));
+        QFont font(fontFamily);
         font.setStyleHint(QFont::Monospace);
         font.setPixelSize(cell.height - 2);
         font.setBold(bold);

@@ -91,3 +91,11 @@ class Paper {
     QList<QImage> rows; // printed strips, top to bottom, each `across` dots wide
     int printedLength = 0;
 };
+
+#ifdef Q_OS_WIN
+// Windows has no WenQuanYi Micro Hei, and Qt's offscreen platform (kqprinter --no-window) sees none of the
+// system's fonts there: the program brings the font, fonts/wqy-microhei.ttc beside it, and adds it to the
+// application's fonts once (the paper's first character does, if nothing did before). False, with the
+// reason, when that fails: text then prints white.
+bool addPaperFont(QString *error);
+#endif

@@ -7,6 +7,8 @@
                               connection go to OUT
   peers.py png XWD X Y W H OUT   the rectangle of an Xvfb screen (its -fbdir file) as a PNG
   peers.py ink XWD X Y W H      exits 0 when the rectangle holds a dark pixel (text drawn there), else 1
+  peers.py rows PNG              how many rows of a grey or palette PNG (as kqprinter writes its receipts)
+                                 hold a dark dot, and its height
 
 The peers run until killed, or stop after 60 s, and flush OUT after each read, so the runner reads it at
 any time.
@@ -132,6 +134,49 @@ def png(xwd_path, x, y, width, height, out_path):
         out.write(chunk(b"IEND", b""))
 
 
+def inked_rows(png_path):
+    with open(png_path, "rb") as file:
+        data = file.read()
+    chunks, at = {}, 8
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        chunks[kind] = chunks.get(kind, b"") + data[at + 8:at + 8 + length]
+        at += 12 + length
+    width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", chunks[b"IHDR"])
+    if interlace or depth > 8 or colour not in (0, 3):
+        sys.exit(f"{png_path}: not a non-interlaced grey or palette picture of up to 8 bits a dot")
+    palette = chunks.get(b"PLTE", b"")
+    stride = (width * depth + 7) // 8  # the filters' unit is then one byte
+    raw = zlib.decompress(chunks[b"IDAT"])
+    previous, dark_rows = bytearray(stride), 0
+    for row in range(height):
+        kind, line = raw[row * (stride + 1)], bytearray(raw[row * (stride + 1) + 1:(row + 1) * (stride + 1)])
+        for i in range(stride):
+            left, up, corner = (line[i - 1] if i else 0), previous[i], (previous[i - 1] if i else 0)
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                guess = left + up - corner
+                nearest = min((abs(guess - left), 0, left), (abs(guess - up), 1, up), (abs(guess - corner), 2, corner))
+                line[i] = (line[i] + nearest[2]) & 255
+        previous = line
+        for x in range(width):
+            bit = x * depth
+            value = (line[bit // 8] >> (8 - depth - bit % 8)) & ((1 << depth) - 1)
+            if colour == 3:
+                grey = sum(palette[3 * value:3 * value + 3]) // 3
+            else:
+                grey = value * 255 // ((1 << depth) - 1)
+            if grey < 128:
+                dark_rows += 1
+                break
+    print(dark_rows, height)
+
+
 def main():
     command, arguments = sys.argv[1], sys.argv[2:]
     if command == "pty":
@@ -142,6 +187,8 @@ def main():
         sys.exit(0 if has_ink(arguments[0], *map(int, arguments[1:5])) else 1)
     elif command == "png":
         png(arguments[0], *map(int, arguments[1:5]), arguments[5])
+    elif command == "rows":
+        inked_rows(*arguments)
     else:
         sys.exit(f"unknown command {command}")
 

@@ -171,8 +171,10 @@ else
 fi
 
 # kqprinter.exe prints over TCP only on Windows; without a window (the offscreen platform) it logs to
-# standard output, the listening address first.
-(cd "$app" && exec timeout 120 wine ./kqprinter.exe --no-window --listen 127.0.0.1:0 >"$tmp/kqprinter.out" 2>&1) &
+# standard output, the listening address first, and keeps its receipts in --out.
+mkdir -p "$tmp/receipts"
+(cd "$app" && exec timeout 120 wine ./kqprinter.exe --no-window --listen 127.0.0.1:0 \
+    --out "Z:${tmp//\//\\}\\receipts" >"$tmp/kqprinter.out" 2>&1) &
 background+=($!)
 kqprinter_port() { grep -so 'listening on 127\.0\.0\.1:[0-9]*' "$tmp/kqprinter.out" | grep -o '[0-9]*$'; }
 decoded="1F 1B 1F 95 01 02 03 11 12 13 33 04  auto-disconnect: on after 4 minutes"
@@ -184,6 +186,20 @@ else
         pass "kqctl.exe auto-disconnect 4 to kqprinter.exe --no-window --listen: \"$decoded\""
     else
         fail "kqctl.exe auto-disconnect 4 to kqprinter.exe" "kqctl status $status; kqprinter logged: $(tr '\n' ' ' <"$tmp/kqprinter.out")"
+    fi
+    # The offscreen platform sees no font of the system: the paper draws its text in the zip's
+    # fonts/wqy-microhei.ttc. A line of H then has ink in most of its 24 rows; without the font, only the
+    # edges of Qt's empty boxes (2 rows) would.
+    kqctl -H "127.0.0.1:$(kqprinter_port)" print-test --count 1
+    kqctl -H "127.0.0.1:$(kqprinter_port)" cut
+    receipt=$tmp/receipts/receipt-001.png
+    if ! wait_until 10 test -s "$receipt"; then
+        fail "kqprinter.exe prints a line of H" "no receipt (kqctl status $status; kqprinter logged: $(tr '\n' ' ' <"$tmp/kqprinter.out"))"
+    elif read -r rows rows_in_all < <(python3 "$peers" rows "$receipt") && [ "$rows" -ge 12 ] &&
+        ! grep -q "prints white" "$tmp/kqprinter.out"; then
+        pass "kqprinter.exe prints a line of H in the zip's font (ink in $rows of the receipt's $rows_in_all rows)"
+    else
+        fail "kqprinter.exe prints a line of H in the zip's font" "ink in ${rows:-no} rows; kqprinter logged: $(tr '\n' ' ' <"$tmp/kqprinter.out")"
     fi
 fi
 echo "      (kqctl.exe and kqprinter.exe cases in $((SECONDS - started)) s)"
