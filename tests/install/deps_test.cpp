@@ -42,8 +42,8 @@ const QStringList testing{"dpkg-dev",   "file",      "libgtest-dev",       "xvfb
                           "xdotool",    "x11-utils", "desktop-file-utils", "appstream",
                           "groff-base", "iproute2",  "zbar-tools",         "ansible-core"};
 const QStringList wayland{"weston", "qt6-wayland"};
-// The Windows build (GoogleTest's sources for its suites), and its end-to-end tests: Python's peers, the window
-// under Xvfb, xdotool, xclip, and the font that stands in for the window's Windows faces under Wine.
+// The Windows build (GoogleTest's sources for its suites), and its end-to-end tests: Python's peers, the
+// window under Xvfb, xdotool, xclip, and the font that stands in for the window's Windows faces under Wine.
 const QStringList windows{"g++-mingw-w64-x86-64-posix",
                           "wine64",
                           "wine",
