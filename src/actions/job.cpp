@@ -42,6 +42,16 @@ QString JobRefusal::plainText() const {
     return windowText; // these are English and name the value and the limit
 }
 
+JobRefusal tooLongRefusal(const QString &counted, qint64 count, qint64 largest) {
+    return {
+        RefusalKind::TooLong,
+        QStringLiteral("%1 %2 would make a command of more than 16 MiB. The largest accepted count is %3.")
+            .arg(counted)
+            .arg(count)
+            .arg(largest),
+        double(count), double(largest)};
+}
+
 Job Job::refused(const JobRefusal &refusal) {
     Job job;
     job.refusal = refusal;

@@ -81,6 +81,10 @@ struct JobRefusal {
     QString plainText() const;
 };
 
+// A count that would make a command over 16 MiB (TooLong), in the window's words: what is counted ("The
+// print test count"), the count and the largest accepted.
+JobRefusal tooLongRefusal(const QString &counted, qint64 count, qint64 largest);
+
 struct Job {
     std::optional<JobRefusal> refusal; // when set, nothing is done and this is said
     QByteArray command;                // the command the action composed (the window's CmdStr)

@@ -116,16 +116,17 @@ PictureJob nvLogoDataExport(const QImage &picture, bool scrambled, const std::op
 PictureJob cutterTest(const QImage &picture, int nulCount, int copies) {
     const ConversionPlan plan = conversionPlan(ConversionCommand::CutterTest, picture.size());
     const RasterGeometry &g = plan.geometry;
-    if (const std::optional<QString> refusal = cutterTestRefusal(g.widthBytes, picture.height(), nulCount)) {
-        if (cutterTestRefusal(g.widthBytes, picture.height(), 0))
-            return {Job::refused({RefusalKind::PictureTooLarge, *refusal, 0, double(cutterRasterLimit),
-                                  picture.size()}),
-                    plan};
-        const qint64 page = cutterTestPageLength(cutterRasterBlockLength(g.widthBytes, picture.height()), 0);
+    if (!cutterTestPictureFits(g.widthBytes, picture.height()))
         return {Job::refused(
-                    {RefusalKind::TooLong, *refusal, double(nulCount), double(commandLengthLimit - page)}),
+                    {RefusalKind::PictureTooLarge,
+                     QStringLiteral("The picture is too large for the cutter test: its raster must be "
+                                    "at most %1 bytes wide and %1 dots high, and the page at most 16 MiB.")
+                         .arg(cutterRasterLimit),
+                     0, double(cutterRasterLimit), picture.size()}),
                 plan};
-    }
+    if (const qint64 largest = largestCutterNulCount(g.widthBytes, picture.height()); nulCount > largest)
+        return {Job::refused(tooLongRefusal(QStringLiteral("The count of 00 bytes"), nulCount, largest)),
+                plan};
     Job job;
     job.command = cutterTestPage(
         cutterRasterBlock(static_cast<int>(g.widthBytes), picture.height(), convert(picture, plan)),

@@ -1,6 +1,7 @@
 #include "printeractions.h"
 
 #include "app/autodisconnect.h"
+#include "core/errors.h"
 #include "service/basiccommands.h"
 #include "service/codepagecommands.h"
 #include "service/optioncommands.h"
@@ -14,9 +15,9 @@ Job autoDisconnectOff() {
 }
 
 Job printTest(int count, int lineLength) {
-    if (const std::optional<QString> refusal = printTestRefusal(count, lineLength))
+    if (printTestLength(count, lineLength) > commandLengthLimit)
         return Job::refused(
-            {RefusalKind::TooLong, *refusal, double(count), double(largestPrintTestCount(lineLength))});
+            tooLongRefusal(QStringLiteral("The print test count"), count, largestPrintTestCount(lineLength)));
     return Job::sending(printTestCommand(count, lineLength));
 }
 

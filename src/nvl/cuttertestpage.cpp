@@ -110,17 +110,11 @@ QByteArray cutterCopyHeader(int k) {
     return align('1') + QByteArray::number(k) + LF;
 }
 
-std::optional<QString> cutterTestRefusal(qint64 widthBytes, qint64 heightDots, int nulCount) {
-    const qint64 block = cutterRasterBlockLength(widthBytes, heightDots);
-    if (widthBytes > cutterRasterLimit || heightDots > cutterRasterLimit ||
-        cutterTestPageLength(block, 0) > commandLengthLimit)
-        return QStringLiteral("The picture is too large for the cutter test: its raster must be at most "
-                              "%1 bytes wide and %1 dots high, and the page at most 16 MiB.")
-            .arg(cutterRasterLimit);
-    if (cutterTestPageLength(block, nulCount) > commandLengthLimit)
-        return QStringLiteral("The count of 00 bytes %1 would make a command of more than 16 MiB. "
-                              "The largest accepted count is %2.")
-            .arg(nulCount)
-            .arg(commandLengthLimit - cutterTestPageLength(block, 0));
-    return std::nullopt;
+bool cutterTestPictureFits(qint64 widthBytes, qint64 heightDots) {
+    return widthBytes <= cutterRasterLimit && heightDots <= cutterRasterLimit &&
+           cutterTestPageLength(cutterRasterBlockLength(widthBytes, heightDots), 0) <= commandLengthLimit;
+}
+
+qint64 largestCutterNulCount(qint64 widthBytes, qint64 heightDots) {
+    return commandLengthLimit - cutterTestPageLength(cutterRasterBlockLength(widthBytes, heightDots), 0);
 }

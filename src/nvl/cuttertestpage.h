@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 #include <QtGlobal>
-#include <optional>
 
 // The cutter test page and its numbered copies. Control bytes come from the control-character table.
 
@@ -17,8 +15,11 @@ inline constexpr qint64 cutterRasterLimit = 65535;
 // The raster block's length for a picture, and the page's length around it, computed without building.
 qint64 cutterRasterBlockLength(qint64 widthBytes, qint64 heightDots);
 qint64 cutterTestPageLength(qint64 rasterBlockLength, int nulCount);
-// Why a page that cannot be built, or whose sizes cannot be sent, is refused; none when it can.
-std::optional<QString> cutterTestRefusal(qint64 widthBytes, qint64 heightDots, int nulCount);
+// Whether the raster's sizes fit its two-byte fields and the page without NUL bytes stays within
+// commandLengthLimit.
+bool cutterTestPictureFits(qint64 widthBytes, qint64 heightDots);
+// The most NUL bytes the page of such a picture can carry within commandLengthLimit.
+qint64 largestCutterNulCount(qint64 widthBytes, qint64 heightDots);
 
 // The test page around the raster block (used twice), with nulCount NUL bytes (none when 0 or less).
 QByteArray cutterTestPage(const QByteArray &rasterBlock, int nulCount);

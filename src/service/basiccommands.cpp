@@ -38,12 +38,3 @@ QByteArray cashDrawerCommand() {
 QByteArray cutCommand() {
     return QByteArray("\x1D\x56\x42\x18", 4);
 }
-
-std::optional<QString> printTestRefusal(int repeatCount, int lineLength) {
-    if (printTestLength(repeatCount, lineLength) <= commandLengthLimit)
-        return std::nullopt;
-    return QStringLiteral("The print test count %1 would make a command of more than 16 MiB. "
-                          "The largest accepted count is %2.")
-        .arg(repeatCount)
-        .arg(largestPrintTestCount(lineLength));
-}

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 #include <QtGlobal>
-#include <optional>
 
 // Print test: ESC @ ESC U 00 ESC 3 0E, then repeatCount lines of lineLength bytes 'H' and LF (none
 // when repeatCount is 0 or below), then ESC @ ESC d 06.
@@ -13,8 +11,6 @@ QByteArray printTestCommand(int repeatCount, int lineLength);
 qint64 printTestLength(int repeatCount, int lineLength);
 // The largest repeat count whose print test stays within commandLengthLimit.
 int largestPrintTestCount(int lineLength);
-// Why a print test over commandLengthLimit is refused; none when it is within.
-std::optional<QString> printTestRefusal(int repeatCount, int lineLength);
 
 // Opens the cash drawer: 1B 70 00 32 32 0D.
 QByteArray cashDrawerCommand();

@@ -99,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"PrintTest", [] { return printTest(2, 42); }, "send", printTestCommand(2, 42)},
         Row{"PrintTestTooLong",
             [] { return printTest(tooManyTestLines, 40); },
-            "refused: " + *printTestRefusal(tooManyTestLines, 40),
+            QStringLiteral("refused: The print test count %1 would make a command of more than 16 MiB. The "
+                           "largest accepted count is %2.")
+                .arg(tooManyTestLines)
+                .arg(tooManyTestLines - 1),
             {}},
         Row{"ImpactTestAsksForTheModeOnlyForLines",
             [] {
@@ -225,7 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
                 cutterPage},
         Row{"CutterTestRasterTooWide",
             [] { return cutterTest(picture(65536 * 8, 1), 1, 1).job; },
-            "refused: " + *cutterTestRefusal(65536, 1, 1),
+            "refused: The picture is too large for the cutter test: its raster must be at most 65535 bytes "
+            "wide "
+            "and 65535 dots high, and the page at most 16 MiB.",
             {}},
         Row{"NvLogoPrint", [] { return nvLogoPrint(3); }, "send", nvLogoPrintCommand(3)},
         Row{"RawBytes", [] { return sendRawBytes(QByteArray("\x00\x1B", 2)); }, "send",
@@ -279,7 +284,10 @@ INSTANTIATE_TEST_SUITE_P(
             QStringLiteral("this port gives no reply: ask the status over a serial port or the network")},
         RefusalRow{"PrintTestTooLong", [] { return printTest(tooManyTestLines, 40); }, RefusalKind::TooLong,
                    double(tooManyTestLines), double(largestPrintTestCount(40)),
-                   *printTestRefusal(tooManyTestLines, 40)},
+                   QStringLiteral("The print test count %1 would make a command of more than 16 MiB. The "
+                                  "largest accepted count is %2.")
+                       .arg(tooManyTestLines)
+                       .arg(tooManyTestLines - 1)},
         RefusalRow{"ImpactTestTooLong",
                    [] {
                        ImpactTestSettings settings;

@@ -379,7 +379,9 @@ TEST_F(KqctlProgram, RefusalsSayWhyInEnglish) {
         {"CutterTestNulCountOver16MiB",
          {QStringLiteral("-n"), QStringLiteral("cutter-test"), text.chopped(4) + QStringLiteral(".bmp"),
           QStringLiteral("--nul"), QStringLiteral("20000000")},
-         QStringLiteral("kqctl: ") + *cutterTestRefusal(5, 20, 20000000)},
+         QStringLiteral("kqctl: The count of 00 bytes 20000000 would make a command of more than 16 MiB. The "
+                        "largest accepted count is %1.")
+             .arg(largestCutterNulCount(5, 20))},
         {"HexCopyIntoAMissingFolder",
          {QStringLiteral("-n"), QStringLiteral("bit-image"), QStringLiteral("define"),
           text.chopped(4) + QStringLiteral(".bmp"), QStringLiteral("--hex-copy"),
