@@ -7,16 +7,12 @@
 #include "report.h"
 
 #include "actions/toolactions.h"
+#include "link/hostlookup.h"
 #include "link/kqnetio.h"
 
 #include <QJsonObject>
+#include <optional>
 #include <vector>
-#ifdef Q_OS_WIN
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#else
-#include <arpa/inet.h>
-#endif
 
 namespace {
 
@@ -31,9 +27,8 @@ std::vector<quint32> addressesOf(const QString &cidr, bool force) {
     const QStringList parts = cidr.split(QLatin1Char('/'));
     bool number = false;
     const int prefix = parts.size() == 2 ? parts[1].toInt(&number) : -1;
-    in_addr address{};
-    if (!number || prefix < 0 || prefix > 32 || parts[1].startsWith(QLatin1Char('+')) ||
-        ::inet_pton(AF_INET, parts[0].toLatin1().constData(), &address) != 1)
+    const std::optional<quint32> address = parts.size() == 2 ? ipv4Address(parts[0]) : std::nullopt;
+    if (!number || prefix < 0 || prefix > 32 || parts[1].startsWith(QLatin1Char('+')) || !address)
         throw UsageError{QStringLiteral("'%1' is not a network (A.B.C.D/N, N from 0 to 32)").arg(cidr)};
     if (prefix < largestPrefixUnforced && !force)
         throw Refusal{
@@ -42,7 +37,7 @@ std::vector<quint32> addressesOf(const QString &cidr, bool force) {
                 .arg(quint64(1) << (32 - prefix))
                 .arg(largestPrefixUnforced)};
     const quint32 mask = prefix == 0 ? 0 : ~quint32(0) << (32 - prefix);
-    const quint32 first = ntohl(address.s_addr) & mask;
+    const quint32 first = *address & mask;
     const quint64 count = quint64(1) << (32 - prefix);
     std::vector<quint32> addresses;
     addresses.reserve(static_cast<size_t>(count));

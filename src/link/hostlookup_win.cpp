@@ -28,7 +28,9 @@ QString lookUpHost(const QString &host, QString *error) {
     return QString::fromLatin1(text);
 }
 
-bool isIpv4Address(const QString &text) {
+std::optional<quint32> ipv4Address(const QString &text) {
     in_addr address{};
-    return ::inet_pton(AF_INET, text.toLatin1().constData(), &address) == 1;
+    if (::inet_pton(AF_INET, text.toLatin1().constData(), &address) != 1)
+        return std::nullopt;
+    return ntohl(address.s_addr);
 }
